@@ -1,0 +1,34 @@
+// Midpoint-rule integration of y = |sin x|.
+//
+// calkowanie(a, b, n) estimates the area under |sin x| between a and b with
+// rectangles of width h = (b - a) / n whose heights are taken at the middle of
+// each subinterval.  The count n is a real number and is only ever used as a
+// divisor: a fractional count simply gives a step that does not divide the
+// range evenly.
+//
+// The sum is defined by the loop that computes it, and callers may rely on its
+// exact bits:
+//
+//     s = 0;  x = a + h / 2;
+//     while (b > x) { s += funkcja(x) * h;  x += h; }
+//
+// Each point is the previous point plus the step, so rounding errors of the
+// points build up along the run, and the step is multiplied into every term
+// rather than factored out.  The method is accurate for smooth stretches of
+// the curve; it is weak where |sin x| has its kinks (multiples of pi) and, like
+// any sum of many terms, loses digits to rounding on very large counts.
+//
+// Arguments that cannot give a result:
+//   * a step that is not greater than zero, or NaN (a count of zero or below,
+//     reversed limits, NaN arguments): no sample lies ahead of the first
+//     point, and the result is 0, never a negative area;
+//   * a step so small beside the points that adding it no longer moves the
+//     point (say a = 1e17, b = 100000000000001024, n = 1024): the run would
+//     never end, and the result is a quiet NaN, meaning "no result".
+// A run that never stalls never returns NaN for finite arguments.
+#pragma once
+
+// |sin x|, x in radians.
+double funkcja(double x);
+
+double calkowanie(double a, double b, double n);

@@ -1,0 +1,54 @@
+#!/usr/bin/env python3
+"""Runs the program on one dialogue case and compares what it wrote.
+
+A case is a directory holding `input` (fed to standard input through a pipe),
+the expected `stdout` and `stderr`, and the expected exit `status`.
+"""
+import argparse
+import difflib
+import pathlib
+import subprocess
+import sys
+
+# Far beyond any case here: a run that takes this long has hung.
+TIMEOUT_SECONDS = 60
+
+
+def show_difference(stream, expected, actual):
+    print(f"{stream} differs:")
+    for line in difflib.unified_diff(
+            expected.splitlines(keepends=True), actual.splitlines(keepends=True),
+            "expected", "actual"):
+        print(repr(line))
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("program", nargs="+", help="the program, after any emulator")
+    parser.add_argument("--case", required=True, type=pathlib.Path)
+    args = parser.parse_args()
+
+    case = args.case
+    try:
+        run = subprocess.run(args.program, input=(case / "input").read_bytes(),
+                             capture_output=True, timeout=TIMEOUT_SECONDS)
+    except subprocess.TimeoutExpired:
+        print(f"no end after {TIMEOUT_SECONDS} s")
+        return 1
+
+    ok = True
+    for stream, actual in (("stdout", run.stdout), ("stderr", run.stderr)):
+        expected = (case / stream).read_text(encoding="ascii")
+        text = actual.decode("ascii", errors="backslashreplace")
+        if text != expected:
+            show_difference(stream, expected, text)
+            ok = False
+    status = int((case / "status").read_text())
+    if run.returncode != status:
+        print(f"status {run.returncode}, expected {status}")
+        ok = False
+    return 0 if ok else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())

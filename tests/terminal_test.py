@@ -1,0 +1,165 @@
+#!/usr/bin/env python3
+"""Runs the program on a pseudo-terminal, as a person at a console would.
+
+Usage: terminal_test.py PROGRAM
+"""
+import fcntl
+import os
+import select
+import signal
+import subprocess
+import sys
+import termios
+import time
+import unittest
+
+PROGRAM = None
+QUESTIONS = [
+    b"od ktorego miejsca chcesz calkowac?\r\n",
+    b"do ktorego miejsca chcesz calkowac?\r\n",
+    b"podaj na ile przedialow ma byc podzielona funkcja (dokladnosc calkowania)\r\n",
+]
+PROMPT = b"Aby kontynuowac, nacisnij dowolny klawisz . . ."
+ESTIMATE = b"pole pod krzywa w podanym przedziale wynosi:\r\n0.460897\r\n\r\n" + PROMPT
+# Long enough for a program that is not waiting to have written something.
+QUIET_SECONDS = 0.4
+
+
+class Session:
+    """The program with a pseudo-terminal as its controlling terminal."""
+
+    def __init__(self):
+        self.master, self.slave = os.openpty()
+        self.settings_before = termios.tcgetattr(self.slave)
+        self.proc = subprocess.Popen(
+            [PROGRAM], stdin=self.slave, stdout=self.slave, stderr=self.slave,
+            start_new_session=True,
+            preexec_fn=lambda: fcntl.ioctl(0, termios.TIOCSCTTY, 0))
+        self.seen = b""
+
+    def close(self):
+        if self.proc.poll() is None:
+            self.proc.kill()
+            self.proc.wait()
+        os.close(self.master)
+        os.close(self.slave)
+
+    def read_for(self, seconds):
+        end = time.monotonic() + seconds
+        while (left := end - time.monotonic()) > 0:
+            ready, _, _ = select.select([self.master], [], [], left)
+            if not ready:
+                break
+            try:
+                chunk = os.read(self.master, 4096)
+            except OSError:
+                break
+            if not chunk:
+                break
+            self.seen += chunk
+            return chunk
+        return b""
+
+    def expect(self, text, seconds=10):
+        """Waits until `text` has been shown; returns what came after it."""
+        end = time.monotonic() + seconds
+        while text not in self.seen and time.monotonic() < end:
+            self.read_for(end - time.monotonic())
+        if text not in self.seen:
+            raise AssertionError(f"never shown: {text!r}; the screen: {self.seen!r}")
+        _, _, after = self.seen.partition(text)
+        self.seen = after
+        return after
+
+    def assert_waiting(self, test):
+        """Nothing more is shown and the program is still running."""
+        end = time.monotonic() + QUIET_SECONDS
+        while time.monotonic() < end:
+            self.read_for(end - time.monotonic())
+        test.assertEqual(self.seen, b"", "the program went on without waiting")
+        test.assertIsNone(self.proc.poll(), "the program ended without waiting")
+
+    def type(self, keys):
+        os.write(self.master, keys)
+
+    def answer_all(self, test):
+        for question, answer in zip(QUESTIONS, [b"0\r", b"1\r", b"4\r"]):
+            self.expect(question)
+            self.assert_waiting(test)
+            self.type(answer)
+        self.expect(ESTIMATE)
+        self.assert_waiting(test)
+
+    def finish(self):
+        self.proc.wait(timeout=10)
+        self.read_for(0.2)
+        return self.proc.returncode
+
+    def pending_input(self):
+        """Bytes of typed keys that nobody has read: the shell would get them."""
+        settings = termios.tcgetattr(self.slave)
+        raw = list(settings)
+        raw[3] &= ~termios.ICANON
+        raw[6] = list(raw[6])
+        raw[6][termios.VMIN] = 0
+        raw[6][termios.VTIME] = 0
+        termios.tcsetattr(self.slave, termios.TCSANOW, raw)
+        try:
+            return os.read(self.slave, 4096)
+        except BlockingIOError:
+            return b""
+        finally:
+            termios.tcsetattr(self.slave, termios.TCSANOW, settings)
+
+
+class TerminalDialogue(unittest.TestCase):
+    def setUp(self):
+        self.session = Session()
+        self.addCleanup(self.session.close)
+
+    def test_each_question_waits_and_a_key_ends_the_pause(self):
+        s = self.session
+        s.answer_all(self)
+        during = termios.tcgetattr(s.slave)
+        self.assertFalse(during[3] & termios.ECHO, "the key would be echoed")
+        s.type(b"x")
+        self.assertEqual(s.finish(), 0)
+        self.assertEqual(s.seen, b"\r\n", "the key was echoed or more was written")
+        self.assertEqual(termios.tcgetattr(s.slave), s.settings_before)
+
+    def test_arrow_key_leaves_nothing_for_the_shell(self):
+        s = self.session
+        s.answer_all(self)
+        s.type(b"\x1b[A")
+        self.assertEqual(s.finish(), 0)
+        self.assertEqual(s.pending_input(), b"")
+        self.assertEqual(termios.tcgetattr(s.slave), s.settings_before)
+
+    def test_ctrl_c_in_the_pause_ends_the_program_and_restores_the_terminal(self):
+        s = self.session
+        s.answer_all(self)
+        s.type(b"\x03")
+        self.assertEqual(s.finish(), -signal.SIGINT)
+        self.assertEqual(termios.tcgetattr(s.slave), s.settings_before)
+
+    def test_termination_signal_in_the_pause_restores_the_terminal(self):
+        s = self.session
+        s.answer_all(self)
+        s.proc.send_signal(signal.SIGTERM)
+        self.assertEqual(s.finish(), -signal.SIGTERM)
+        self.assertEqual(termios.tcgetattr(s.slave), s.settings_before)
+
+    def test_bad_answer_is_shown_before_the_pause(self):
+        s = self.session
+        s.expect(QUESTIONS[0])
+        s.type(b"abc\r")
+        s.expect(b'blad: poczatek przedzialu: "abc" nie jest liczba\r\n' + PROMPT)
+        s.assert_waiting(self)
+        s.type(b" ")
+        self.assertEqual(s.finish(), 1)
+        self.assertEqual(termios.tcgetattr(s.slave), s.settings_before)
+
+
+if __name__ == "__main__":
+    PROGRAM = os.path.abspath(sys.argv.pop(1))
+    unittest.main(verbosity=2)

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <csignal>
 #include <iostream>
+#include <iterator>
 
 #include <termios.h>
 #include <unistd.h>

@@ -1,31 +1,62 @@
 #include "calkowanie.hpp"
 
-#include <cmath>
-#include <limits>
+#include "midpoint_sum.hpp"
 
-double funkcja(double x)
+#include <thread>
+
+namespace {
+
+// Samples between two progress reports, and the size of the blocks that the
+// threads take turns at: small enough that a block's points and terms stay in
+// the core's own cache, large enough that handing over between cores is rare.
+constexpr std::size_t default_block = 4096;
+
+// Below this many samples (about a millisecond of work) starting threads
+// costs more than it saves.
+constexpr double parallel_threshold = 1 << 17;
+
+unsigned choose_threads(const midpoint_run& run, unsigned requested)
 {
-    return std::fabs(std::sin(x));
+    if (requested != 0) {
+        return requested;
+    }
+    if (!(run.samples_expected >= parallel_threshold)) {
+        return 1;
+    }
+    const unsigned cores = std::thread::hardware_concurrency();
+    return cores == 0 ? 1 : cores;
 }
 
-double calkowanie(double a, double b, double n)
+double integrate(double a, double b, double n, unsigned threads, std::size_t block,
+                 const progress_callback* progress)
 {
-    double s = 0.0;
     const double h = (b - a) / n;
     // A step that does not move forward would walk away from b forever;
     // the negated test also catches a NaN step.
     if (!(h > 0.0)) {
-        return s;
+        return 0.0;
     }
-    // x_0 = a + h/2,  x_{k+1} = x_k + h,  s += |sin x_k| * h  while b > x_k
-    for (double x = a + h / 2.0; b > x;) {
-        s += funkcja(x) * h;
-        const double next = x + h;
-        if (next == x) {
-            // The step is lost in rounding: x would stay below b for ever.
-            return std::numeric_limits<double>::quiet_NaN();
-        }
-        x = next;
+    // With h = (b - a) / n there are about (b - a) / h = n samples.
+    const midpoint_run run{a, b, h, n};
+    if (block == 0) {
+        block = default_block;
     }
-    return s;
+    threads = choose_threads(run, threads);
+    if (threads == 1) {
+        return sum_on_one_thread(run, block, progress);
+    }
+    return sum_on_threads(run, threads, block, progress);
+}
+
+}  // namespace
+
+double calkowanie(double a, double b, double n)
+{
+    return integrate(a, b, n, 0, 0, nullptr);
+}
+
+double calkowanie(double a, double b, double n, const integration_options& options)
+{
+    return integrate(a, b, n, options.threads, options.block_samples,
+                     options.on_progress ? &options.on_progress : nullptr);
 }

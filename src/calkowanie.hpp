@@ -18,6 +18,10 @@
 // the curve; it is weak where |sin x| has its kinks (multiples of pi) and, like
 // any sum of many terms, loses digits to rounding on very large counts.
 //
+// Long runs are spread over the machine's cores.  The threads still add the
+// terms one after another in the order above, so every thread count gives the
+// same double, bit for bit.
+//
 // Arguments that cannot give a result:
 //   * a step that is not greater than zero, or NaN (a count of zero or below,
 //     reversed limits, NaN arguments): no sample lies ahead of the first
@@ -28,7 +32,33 @@
 // A run that never stalls never returns NaN for finite arguments.
 #pragma once
 
-// |sin x|, x in radians.
-double funkcja(double x);
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+
+// |sin x|, x in radians.  Inline, since the sums call it once a sample.
+inline double funkcja(double x)
+{
+    return std::fabs(std::sin(x));
+}
 
 double calkowanie(double a, double b, double n);
+
+struct integration_progress {
+    std::uint64_t samples_done;
+    // About (b - a) / h; a fractional count makes it inexact.
+    double samples_expected;
+};
+
+struct integration_options {
+    // Called now and then (every few thousand samples) on the calling thread,
+    // never after calkowanie has returned.
+    std::function<void(const integration_progress&)> on_progress;
+    // For tests and benchmarks; 0 leaves the choice to the integrator: one
+    // thread for short runs, every core for long ones.
+    unsigned threads = 0;
+    std::size_t block_samples = 0;
+};
+
+double calkowanie(double a, double b, double n, const integration_options& options);

@@ -1,6 +1,7 @@
 #include "answer.hpp"
 #include "calkowanie.hpp"
 #include "pause.hpp"
+#include "progress_line.hpp"
 
 #include <cmath>
 #include <iostream>
@@ -47,8 +48,14 @@ int main()
     const double b = answers[1];
     const double n = answers[2];
 
-    std::cout << "pole pod krzywa w podanym przedziale wynosi:\n";
-    const double area = calkowanie(a, b, n);
+    std::cout << "pole pod krzywa w podanym przedziale wynosi:\n" << std::flush;
+    progress_line progress;
+    integration_options options;
+    if (progress.active()) {
+        options.on_progress = [&progress](const integration_progress& p) { progress.update(p); };
+    }
+    const double area = calkowanie(a, b, n, options);
+    progress.erase();
     if (std::isnan(area)) {
         std::ostringstream message;
         message << "blad: krok " << (b - a) / n

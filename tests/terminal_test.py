@@ -28,11 +28,12 @@ QUIET_SECONDS = 0.4
 class Session:
     """The program with a pseudo-terminal as its controlling terminal."""
 
-    def __init__(self):
+    def __init__(self, stderr=None):
         self.master, self.slave = os.openpty()
         self.settings_before = termios.tcgetattr(self.slave)
         self.proc = subprocess.Popen(
-            [PROGRAM], stdin=self.slave, stdout=self.slave, stderr=self.slave,
+            [PROGRAM], stdin=self.slave, stdout=self.slave,
+            stderr=self.slave if stderr is None else stderr,
             start_new_session=True,
             preexec_fn=lambda: fcntl.ioctl(0, termios.TIOCSCTTY, 0))
         self.seen = b""
@@ -61,15 +62,15 @@ class Session:
         return b""
 
     def expect(self, text, seconds=10):
-        """Waits until `text` has been shown; returns what came after it."""
+        """Waits until `text` has been shown; returns what came before it."""
         end = time.monotonic() + seconds
         while text not in self.seen and time.monotonic() < end:
             self.read_for(end - time.monotonic())
         if text not in self.seen:
             raise AssertionError(f"never shown: {text!r}; the screen: {self.seen!r}")
-        _, _, after = self.seen.partition(text)
+        before, _, after = self.seen.partition(text)
         self.seen = after
-        return after
+        return before
 
     def assert_waiting(self, test):
         """Nothing more is shown and the program is still running."""
@@ -82,13 +83,18 @@ class Session:
     def type(self, keys):
         os.write(self.master, keys)
 
-    def answer_all(self, test):
-        for question, answer in zip(QUESTIONS, [b"0\r", b"1\r", b"4\r"]):
+    def answer_all(self, test, answers=(b"0\r", b"1\r", b"4\r")):
+        for question, answer in zip(QUESTIONS, answers):
             self.expect(question)
             self.assert_waiting(test)
             self.type(answer)
         self.expect(ESTIMATE)
         self.assert_waiting(test)
+
+    def answer_quickly(self, answers):
+        for question, answer in zip(QUESTIONS, answers):
+            self.expect(question)
+            self.type(answer)
 
     def finish(self):
         self.proc.wait(timeout=10)
@@ -110,6 +116,26 @@ class Session:
             return b""
         finally:
             termios.tcsetattr(self.slave, termios.TCSANOW, settings)
+
+
+def render(output):
+    """The screen's lines after `output`, as a terminal would show them."""
+    lines, line, column = [], [], 0
+    for byte in output:
+        char = chr(byte)
+        if char == "\n":
+            lines.append("".join(line).rstrip())
+            line, column = [], 0
+        elif char == "\r":
+            column = 0
+        else:
+            if column < len(line):
+                line[column] = char
+            else:
+                line.append(char)
+            column += 1
+    lines.append("".join(line).rstrip())
+    return lines
 
 
 class TerminalDialogue(unittest.TestCase):
@@ -158,6 +184,43 @@ class TerminalDialogue(unittest.TestCase):
         s.type(b" ")
         self.assertEqual(s.finish(), 1)
         self.assertEqual(termios.tcgetattr(s.slave), s.settings_before)
+
+
+# About three seconds of work on two cores; the progress line starts after one.
+LONG_RUN = (b"0\r", b"1000\r", b"4e8\r")
+
+
+class LongRun(unittest.TestCase):
+    def test_progress_shows_on_a_terminal_and_is_erased_before_the_estimate(self):
+        s = Session()
+        self.addCleanup(s.close)
+        s.answer_quickly(LONG_RUN)
+        s.expect(b"pole pod krzywa w podanym przedziale wynosi:\r\n")
+        screen = s.expect(PROMPT, seconds=300)
+        self.assertRegex(screen, rb"\rliczenie: \d+%, zostalo okolo [^\r\n]+")
+        lines = render(screen)
+        self.assertRegex(lines[0], r"^\d+(\.\d+)?$", "the estimate line is not clean")
+        self.assertEqual(lines[1:], ["", ""])
+        s.type(b"x")
+        self.assertEqual(s.finish(), 0)
+
+    def test_piped_standard_error_gets_nothing(self):
+        s = Session(stderr=subprocess.PIPE)
+        self.addCleanup(s.proc.stderr.close)
+        self.addCleanup(s.close)
+        s.answer_quickly(LONG_RUN)
+        s.expect(PROMPT, seconds=300)
+        s.type(b"x")
+        self.assertEqual(s.finish(), 0)
+        self.assertEqual(s.proc.stderr.read(), b"")
+
+    def test_ctrl_c_ends_a_long_run_at_once(self):
+        s = Session()
+        self.addCleanup(s.close)
+        s.answer_quickly((b"0\r", b"1000\r", b"1e12\r"))
+        s.expect(b"liczenie: ", seconds=60)
+        s.type(b"\x03")
+        self.assertEqual(s.finish(), -signal.SIGINT)
 
 
 if __name__ == "__main__":

@@ -1,0 +1,78 @@
+// Long runs: the one-thread loop against the run spread over the cores.
+// Short runs: calkowanie against the bare loop it grew from, to show that the
+// choice of path and the progress checks cost nothing measurable.
+#include "calkowanie.hpp"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+
+namespace {
+
+// The loop as it stood before long runs were spread over threads; kept out of
+// line, as calkowanie is, so that the compiler cannot hoist it.
+[[gnu::noinline]] double bare_loop(double a, double b, double n)
+{
+    double s = 0.0;
+    const double h = (b - a) / n;
+    if (!(h > 0.0)) {
+        return s;
+    }
+    for (double x = a + h / 2.0; b > x;) {
+        s += std::fabs(std::sin(x)) * h;
+        const double next = x + h;
+        if (next == x) {
+            return NAN;
+        }
+        x = next;
+    }
+    return s;
+}
+
+void one_thread(benchmark::State& state)
+{
+    integration_options options;
+    options.threads = 1;
+    const auto samples = static_cast<double>(state.range(0));
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(calkowanie(0, 1000, samples, options));
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+void all_cores(benchmark::State& state)
+{
+    const auto samples = static_cast<double>(state.range(0));
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(calkowanie(0, 1000, samples));
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+double through_calkowanie(double a, double b, double n)
+{
+    return calkowanie(a, b, n);
+}
+
+template <double (*sum)(double, double, double)>
+void short_run(benchmark::State& state)
+{
+    const auto samples = static_cast<double>(state.range(0));
+    double b = 1.0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(b);
+        benchmark::DoNotOptimize(sum(0, b, samples));
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+}  // namespace
+
+BENCHMARK(one_thread)->Arg(1'000'000)->Arg(10'000'000)->Arg(100'000'000)
+    ->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(all_cores)->Arg(1'000'000)->Arg(10'000'000)->Arg(100'000'000)
+    ->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_TEMPLATE(short_run, bare_loop)->Arg(10)->Arg(1000)->Arg(100'000);
+BENCHMARK_TEMPLATE(short_run, through_calkowanie)->Arg(10)->Arg(1000)->Arg(100'000);
+
+BENCHMARK_MAIN();

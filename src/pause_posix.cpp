@@ -11,6 +11,8 @@
 namespace {
 
 constexpr int fatal_signals[] = {SIGINT, SIGQUIT, SIGTERM, SIGHUP};
+// The keys that stand for the first two are handled by hand below.
+static_assert(fatal_signals[0] == SIGINT && fatal_signals[1] == SIGQUIT);
 
 // The terminal as the user had it; read by the signal handler, which may
 // run at any moment while the terminal is changed.

@@ -91,16 +91,17 @@ void pause_before_exit()
         }
     }
 
-    std::cout << "Aby kontynuowac, nacisnij dowolny klawisz . . ." << std::flush;
-
     // Ctrl+C arrives as a byte rather than a signal, so the terminal can be
     // put back before the program ends the way Ctrl+C would end it.
     termios one_key = original_terminal;
     one_key.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ISIG);
     one_key.c_cc[VMIN] = 1;
     one_key.c_cc[VTIME] = 0;
-    // TCSAFLUSH: keys pressed while the sum was computed do not count.
+    // TCSAFLUSH: keys pressed while the sum was computed do not count; any
+    // key pressed once the prompt is on the screen does.
     tcsetattr(STDIN_FILENO, TCSAFLUSH, &one_key);
+
+    std::cout << "Aby kontynuowac, nacisnij dowolny klawisz . . ." << std::flush;
 
     const int key = read_key();
     restore_terminal();

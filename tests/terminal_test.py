@@ -153,6 +153,13 @@ class TerminalDialogue(unittest.TestCase):
         self.assertEqual(s.seen, b"\r\n", "the key was echoed or more was written")
         self.assertEqual(termios.tcgetattr(s.slave), s.settings_before)
 
+    def test_key_pressed_as_soon_as_the_prompt_shows_counts(self):
+        s = self.session
+        s.answer_quickly((b"0\r", b"1\r", b"4\r"))
+        s.expect(PROMPT)
+        s.type(b"x")
+        self.assertEqual(s.finish(), 0)
+
     def test_arrow_key_leaves_nothing_for_the_shell(self):
         s = self.session
         s.answer_all(self)

@@ -14,8 +14,7 @@ struct midpoint_run {
 
 using progress_callback = std::function<void(const integration_progress&)>;
 
-// `progress` may be null: nobody is watching.
-
+// In both, `progress` may be null: nobody is watching.
 double sum_on_one_thread(const midpoint_run& run, std::size_t block,
                          const progress_callback* progress);
 

@@ -78,8 +78,6 @@ void progress_line::erase()
     if (shown_width_ == 0) {
         return;
     }
-    overwrite_line(std::string(shown_width_, ' '));
-    std::fputc('\r', stderr);
-    std::fflush(stderr);
+    overwrite_line(std::string(shown_width_, ' ') + '\r');
     shown_width_ = 0;
 }

@@ -201,10 +201,9 @@ public:
             mine.point.await(j + threads_);
             block_walk walk_ahead(mine.point, run_.b, run_.h, ahead.data(), block_);
             // s += |sin x_k| * h in the order of k, beside the walk of block j + T
-            bool walking = true;
             for (std::size_t i = 0; i < count; ++i) {
                 s += at_hand[i];
-                walking = walking && walk_ahead.step();
+                walk_ahead.step();
             }
             walk_ahead.finish();
             next.point.publish(j + threads_ + 1, walk_ahead.next_point(), walk_ahead.state());

@@ -85,6 +85,9 @@ TEST(Calkowanie, ReturnsNanWhenThePointStopsMoving)
     // Step 0.75: the points move by rounding up to 1 until they reach 2^53,
     // where the doubles are 2 apart and the step is lost, after ten samples.
     EXPECT_TRUE(std::isnan(calkowanie(0x1p53 - 10, 0x1p53 + 110, 160)));
+    // Step 1e-9, lost beside points from 2^24 on: some 1.7e16 samples in,
+    // years of walking away.  The answer comes at once.
+    EXPECT_TRUE(std::isnan(calkowanie(0, 1e10, 1e19)));
 }
 
 TEST(Calkowanie, NanArgumentsGiveZero)

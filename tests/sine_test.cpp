@@ -149,4 +149,39 @@ TEST(AbsSineBlock, GivesFunkcjasBitsOnEveryVectorWidth)
     EXPECT_TRUE(same_as_funkcja({xs.begin(), xs.begin() + 1001}, ys));
 }
 
+TEST(AbsSineBlock, AddsTheTermsItIsHandedInOrderBesideTheSine)
+{
+    using sine_detail::vector_width;
+    const std::vector<double> xs = mixed_arguments(5000);
+    // Terms whose sum depends on the order: big and small, both signs.
+    std::vector<double> terms(4100);
+    for (std::size_t i = 0; i < terms.size(); ++i) {
+        terms[i] = (i % 3 == 0 ? 1e16 : 1.0) * (i % 2 == 0 ? 1.0 : -0.75) + static_cast<double>(i);
+    }
+    const double h = 0.1;
+    struct shape {
+        std::size_t points, terms;
+    };
+    // More terms than points, fewer, none; blocks shorter than a vector.
+    constexpr shape shapes[] = {{5000, 4100}, {1025, 4100}, {4096, 3}, {7, 4100}, {0, 9}, {300, 0}};
+    for (vector_width width : {vector_width::sse2, vector_width::avx2, vector_width::avx512}) {
+        if (!sine_detail::vector_width_available(width)) {
+            continue;
+        }
+        for (const shape& sh : shapes) {
+            SCOPED_TRACE(testing::Message() << "width " << static_cast<int>(width) << ", "
+                                            << sh.points << " points, " << sh.terms << " terms");
+            double expected = -2.5;
+            for (std::size_t i = 0; i < sh.terms; ++i) {
+                expected += terms[i] * h;
+            }
+            std::vector<double> ys(sh.points);
+            term_sum chain{terms.data(), sh.terms, h, -2.5};
+            sine_detail::abs_sine_block_on(width, xs.data(), ys.data(), sh.points, &chain);
+            EXPECT_EQ(std::bit_cast<std::uint64_t>(chain.s), std::bit_cast<std::uint64_t>(expected));
+            EXPECT_TRUE(same_as_funkcja({xs.begin(), xs.begin() + sh.points}, ys));
+        }
+    }
+}
+
 }  // namespace

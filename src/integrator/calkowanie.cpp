@@ -4,6 +4,8 @@
 #include "usable_processors.hpp"
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 
 namespace {
 
@@ -20,17 +22,21 @@ constexpr std::size_t smallest_block = 64;
 // costs more than it saves.
 constexpr double parallel_threshold = 1 << 17;
 
-unsigned choose_threads(const midpoint_run& run, unsigned requested)
+unsigned choose_threads(double samples_expected, unsigned requested)
 {
     if (requested != 0) {
         return requested;
     }
-    if (!(run.samples_expected >= parallel_threshold)) {
+    if (!(samples_expected >= parallel_threshold)) {
         return 1;
     }
     // Pinned to one core, more threads than one only slow the sum down.
     return usable_processors();
 }
+
+// Points planned at a time: far more than any run finishes in a lifetime,
+// and few enough that a count never overflows.
+constexpr std::uint64_t plan_limit = std::uint64_t{1} << 62;
 
 double integrate(double a, double b, double n, unsigned threads, std::size_t block,
                  const progress_callback* progress)
@@ -41,8 +47,6 @@ double integrate(double a, double b, double n, unsigned threads, std::size_t blo
     if (!(h > 0.0)) {
         return 0.0;
     }
-    // With h = (b - a) / n there are about (b - a) / h = n samples.
-    const midpoint_run run{a, b, h, n};
     if (block == 0) {
         // A short run gets blocks no longer than itself: clearing buffers it
         // never fills would cost more than its sum.  Any block length gives
@@ -51,11 +55,25 @@ double integrate(double a, double b, double n, unsigned threads, std::size_t blo
                     ? std::max(smallest_block, static_cast<std::size_t>(n) + 2)
                     : default_block;
     }
-    threads = choose_threads(run, threads);
-    if (threads == 1) {
-        return sum_on_one_thread(run, block, progress);
+    // With h = (b - a) / n there are about (b - a) / h = n samples.
+    threads = choose_threads(n, threads);
+    double s = 0.0;
+    std::uint64_t done = 0;
+    // x_0 = a + h/2,  x_{k+1} = x_k + h,  s += |sin x_k| * h  while b > x_k
+    for (double x = a + h / 2.0;;) {
+        const point_plan plan = plan_points(x, b, h, plan_limit);
+        if (plan.end == plan_end::stalled) {
+            return std::numeric_limits<double>::quiet_NaN();
+        }
+        const planned_sum part{plan, h, s, done, n};
+        s = threads == 1 ? sum_on_one_thread(part, block, progress)
+                         : sum_on_threads(part, threads, block, progress);
+        if (plan.end == plan_end::ended) {
+            return s;
+        }
+        done += plan.samples;
+        x = plan.next_point;
     }
-    return sum_on_threads(run, threads, block, progress);
 }
 
 }  // namespace

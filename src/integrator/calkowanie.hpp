@@ -20,7 +20,9 @@
 //
 // Long runs are spread over the processors the process may use.  The threads
 // still add the terms one after another in the order above, so every thread
-// count gives the same double, bit for bit.
+// count gives the same double, bit for bit.  The points are the loop's own
+// doubles, but computed a stretch at a time rather than walked (point_plan.hpp),
+// so that a stall far into a run is found before any sine is taken.
 //
 // Arguments that cannot give a result:
 //   * a step that is not greater than zero, or NaN (a count of zero or below,

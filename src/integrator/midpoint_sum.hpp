@@ -2,22 +2,33 @@
 #pragma once
 
 #include "calkowanie.hpp"
+#include "point_plan.hpp"
 
 #include <cstddef>
 
-struct midpoint_run {
-    double a;
-    double b;
+// A planned stretch of a run, to be added to the sum of the samples before it.
+struct planned_sum {
+    const point_plan& plan;
     double h;  // greater than zero
+    double sum_before;
+    // For progress reports: the samples before the plan, and about how many
+    // the whole run has.
+    std::uint64_t samples_before;
     double samples_expected;
 };
 
 using progress_callback = std::function<void(const integration_progress&)>;
 
-// In both, `progress` may be null: nobody is watching.
-double sum_on_one_thread(const midpoint_run& run, std::size_t block,
+// sum_before + |sin x| * h over the plan's points, in their order.  In both,
+// `progress` may be null: nobody is watching.
+double sum_on_one_thread(const planned_sum& part, std::size_t block,
                          const progress_callback* progress);
 
 // `threads` is at least 2.  Falls back to one thread if threads cannot be had.
-double sum_on_threads(const midpoint_run& run, unsigned threads, std::size_t block,
+double sum_on_threads(const planned_sum& part, unsigned threads, std::size_t block,
                       const progress_callback* progress);
+
+// s + terms[0] * h + terms[1] * h + ... in order.  Out of line, so that the
+// compiler keeps s in a register: a round trip through memory would more than
+// double the wait of each addition on the last.
+[[gnu::noinline]] double add_terms(double s, const double* terms, std::size_t n, double h);

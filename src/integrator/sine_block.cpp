@@ -7,6 +7,11 @@
 // the bits.)  Each step takes two registers' worth of lanes: GCC splits every
 // operation in two, and the two independent halves keep the processor busy
 // while each waits for its own results.
+//
+// A caller may hand over a chain of additions (term_sum) to run beside the
+// sine: each addition waits four cycles or so on the one before, and the
+// sine's independent work fills that wait.  The additions are spread evenly
+// over the vector steps, a few before each, always in their own order.
 #include "calkowanie.hpp"
 #include "sine.hpp"
 #include "sine_internal.hpp"
@@ -17,13 +22,37 @@
 namespace sine_detail {
 namespace {
 
+// s += terms[k] * h for the next `count` terms, in order.
+[[gnu::always_inline]] inline void add_some(double& s, const double*& terms, std::size_t count,
+                                            double h)
+{
+    for (std::size_t k = 0; k < count; ++k) {
+        s += terms[k] * h;
+    }
+    terms += count;
+}
+
 template <class T>
-[[gnu::always_inline]] inline void abs_sine_lanes(const double* x, double* y, std::size_t n)
+[[gnu::always_inline]] inline void abs_sine_lanes(const double* x, double* y, std::size_t n,
+                                                  term_sum* chain)
 {
     using bits = bits_of<T>;
     constexpr std::size_t width = lane_count<T>;
+    // The chain's terms per vector step, rounded up.
+    const std::size_t steps = n / width;
+    const std::size_t per_step =
+        chain == nullptr || steps == 0 ? 0 : (chain->count + steps - 1) / steps;
+    const double h = chain == nullptr ? 0.0 : chain->h;
+    double s = chain == nullptr ? 0.0 : chain->s;
+    const double* terms = chain == nullptr ? nullptr : chain->terms;
+    std::size_t terms_left = chain == nullptr ? 0 : chain->count;
     std::size_t i = 0;
     for (; i + width <= n; i += width) {
+        if (terms_left != 0) {
+            const std::size_t now = per_step < terms_left ? per_step : terms_left;
+            add_some(s, terms, now, h);
+            terms_left -= now;
+        }
         T v;
         std::memcpy(&v, x + i, sizeof v);
         const T ax = from_bits<T>(to_bits(v) & 0x7fffffffffffffffu);
@@ -50,24 +79,30 @@ template <class T>
     for (; i < n; ++i) {
         y[i] = funkcja(x[i]);
     }
+    if (chain != nullptr) {
+        add_some(s, terms, terms_left, h);
+        chain->s = s;
+    }
 }
 
-void block_sse2(const double* x, double* y, std::size_t n)
+void block_sse2(const double* x, double* y, std::size_t n, term_sum* chain)
 {
-    abs_sine_lanes<double4>(x, y, n);
+    abs_sine_lanes<double4>(x, y, n, chain);
 }
 
-__attribute__((target("avx2"))) void block_avx2(const double* x, double* y, std::size_t n)
+__attribute__((target("avx2"))) void block_avx2(const double* x, double* y, std::size_t n,
+                                                term_sum* chain)
 {
-    abs_sine_lanes<double8>(x, y, n);
+    abs_sine_lanes<double8>(x, y, n, chain);
 }
 
-__attribute__((target("avx512f"))) void block_avx512(const double* x, double* y, std::size_t n)
+__attribute__((target("avx512f"))) void block_avx512(const double* x, double* y, std::size_t n,
+                                                     term_sum* chain)
 {
-    abs_sine_lanes<double16>(x, y, n);
+    abs_sine_lanes<double16>(x, y, n, chain);
 }
 
-using block_function = void (*)(const double*, double*, std::size_t);
+using block_function = void (*)(const double*, double*, std::size_t, term_sum*);
 
 block_function function_for(vector_width width)
 {
@@ -108,15 +143,30 @@ bool vector_width_available(vector_width width)
     return true;
 }
 
-void abs_sine_block_on(vector_width width, const double* x, double* y, std::size_t n)
+void abs_sine_block_on(vector_width width, const double* x, double* y, std::size_t n,
+                       term_sum* chain)
 {
-    function_for(width)(x, y, n);
+    function_for(width)(x, y, n, chain);
 }
 
 }  // namespace sine_detail
 
-void abs_sine_block(const double* x, double* y, std::size_t n)
+namespace {
+
+sine_detail::block_function chosen_width()
 {
     static const sine_detail::block_function chosen = sine_detail::widest_available();
-    chosen(x, y, n);
+    return chosen;
+}
+
+}  // namespace
+
+void abs_sine_block(const double* x, double* y, std::size_t n)
+{
+    chosen_width()(x, y, n, nullptr);
+}
+
+void abs_sine_block(const double* x, double* y, std::size_t n, term_sum& chain)
+{
+    chosen_width()(x, y, n, &chain);
 }

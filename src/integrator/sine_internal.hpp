@@ -2,6 +2,8 @@
 // with its error bound, and each vector width the processor can run.
 #pragma once
 
+#include "sine.hpp"
+
 #include <cstddef>
 
 namespace sine_detail {
@@ -20,7 +22,9 @@ enum class vector_width { sse2, avx2, avx512 };
 
 bool vector_width_available(vector_width width);
 
-// abs_sine_block on the given width, which must be available.
-void abs_sine_block_on(vector_width width, const double* x, double* y, std::size_t n);
+// abs_sine_block on the given width, which must be available; chain may be
+// null.
+void abs_sine_block_on(vector_width width, const double* x, double* y, std::size_t n,
+                       term_sum* chain = nullptr);
 
 }  // namespace sine_detail

@@ -1,71 +1,48 @@
-// The midpoint sum on the calling thread, in three stages a block apart:
-// while the terms of block j are added in order, the points of block j + 2
-// are walked, and the sine is taken of block j + 1's points, a few vectors
-// at a time between them.  The walk and the sum are chains of dependent
-// additions, each waiting on the last; the sine is plenty of independent
-// work, which the processor slots in while the chains wait.
-#include "block_walk.hpp"
+// The midpoint sum on the calling thread, in two stages a block apart: the
+// terms of block j are added in order while the sine is taken of block
+// j + 1's points (abs_sine_block with a term_sum).  The sum is a chain of
+// dependent additions, each waiting on the last; the sine is plenty of
+// independent work, which the processor slots in while the chain waits.
 #include "midpoint_sum.hpp"
 #include "sine.hpp"
 
 #include <algorithm>
-#include <limits>
 #include <utility>
 #include <vector>
 
-namespace {
+double add_terms(double s, const double* terms, std::size_t n, double h)
+{
+    for (std::size_t i = 0; i < n; ++i) {
+        s += terms[i] * h;
+    }
+    return s;
+}
 
-// Points taken through the sine between two stretches of the chains: enough
-// to fill the vector registers a few times over.
-constexpr std::size_t sine_stride = 64;
-
-}  // namespace
-
-double sum_on_one_thread(const midpoint_run& run, std::size_t block,
+double sum_on_one_thread(const planned_sum& part, std::size_t block,
                          const progress_callback* progress)
 {
-    const double b = run.b;
-    const double h = run.h;
+    const std::uint64_t samples = part.plan.samples;
     std::vector<double> terms(block);
     std::vector<double> points(block);
-    std::vector<double> walked(block);
-    // x_0 = a + h/2,  x_{k+1} = x_k + h,  s += |sin x_k| * h  while b > x_k
-    block_walk term_walk(run.a + h / 2.0, walk_state::more, b, h, terms.data(), block);
-    term_walk.finish();
-    abs_sine_block(terms.data(), terms.data(), term_walk.count());
-    block_walk point_walk(term_walk.next_point(), term_walk.state(), b, h, points.data(), block);
-    point_walk.finish();
-    double s = 0.0;
+    // s = sum_before;  s += |sin x_k| * h  for every planned x_k in order
+    double s = part.sum_before;
     std::uint64_t done = 0;
-    for (;;) {
-        // terms: |sin x| of block j; points: block j + 1, not yet through the sine.
-        if (term_walk.state() == walk_state::stalled || point_walk.state() == walk_state::stalled) {
-            return std::numeric_limits<double>::quiet_NaN();
-        }
-        block_walk next_walk(point_walk.next_point(), point_walk.state(), b, h, walked.data(), block);
-        const std::size_t term_count = term_walk.count();
-        const std::size_t point_count = point_walk.count();
-        for (std::size_t start = 0; start < std::max(term_count, point_count); start += sine_stride) {
-            if (start < point_count) {
-                const std::size_t length = std::min(sine_stride, point_count - start);
-                abs_sine_block(points.data() + start, points.data() + start, length);
-            }
-            const std::size_t end = std::min(term_count, start + sine_stride);
-            if (start < end) {
-                s = next_walk.add_while_walking(s, terms.data() + start, end - start, h);
-            }
-        }
-        next_walk.finish();
-        done += term_count;
-        if (progress != nullptr && term_count != 0) {
-            (*progress)({done, run.samples_expected});
-        }
-        if (term_walk.state() == walk_state::ended) {
-            return s;
+    std::size_t term_count = std::min<std::uint64_t>(block, samples);
+    fill_points(part.plan, 0, term_count, terms.data());
+    abs_sine_block(terms.data(), terms.data(), term_count);
+    while (term_count != 0) {
+        const std::uint64_t next = done + term_count;
+        const std::size_t point_count = std::min<std::uint64_t>(block, samples - next);
+        fill_points(part.plan, next, point_count, points.data());
+        term_sum chain{terms.data(), term_count, part.h, s};
+        abs_sine_block(points.data(), points.data(), point_count, chain);
+        s = chain.s;
+        done = next;
+        if (progress != nullptr) {
+            (*progress)({part.samples_before + done, part.samples_expected});
         }
         std::swap(terms, points);
-        std::swap(points, walked);
-        term_walk = point_walk;
-        point_walk = next_walk;
+        term_count = point_count;
     }
+    return s;
 }

@@ -1,30 +1,31 @@
 // The midpoint sum on several threads, with the bits of the one-thread loop.
 //
 // The run is cut into blocks of `block` samples, dealt round-robin: thread t
-// takes blocks t, t + T, t + 2T, ...  Block j's points are walked (only the
-// additions x += h, which are cheap) as soon as the point before it is known,
-// and the point after the block is handed at once to the thread of block
-// j + 1.  Then |sin x| of the block's points go into the thread's own buffer,
-// a vector at a time (abs_sine_block), which is where the time goes, while the
-// other threads do the same.  Last, once the running sum of all blocks before
-// it has come, the thread adds the block's terms |sin x| * h in order and
-// hands the sum on to the thread of block j + 1.
+// takes blocks t, t + T, t + 2T, ...  A thread fills in its block's points
+// from the plan and takes their |sin x| into its own buffer, a vector at a
+// time (abs_sine_block), which is where the time goes, while the other
+// threads do the same.  Then, once the running sum of all blocks before it
+// has come, it adds the block's terms |sin x| * h in order and hands the sum
+// on to the thread of block j + 1.
 //
-// Walking and adding up are both chains of dependent additions, so a thread
-// does the two in one loop: it adds block j's terms while it walks its next
-// block j + T, and the processor runs the two chains side by side.
+// The additions are the one chain left, and while a thread adds, the next
+// block's thread may be waiting.  So a thread adds beside the sine of the
+// first part of its next block (term_sum), four terms to a point: the
+// additions hide in the sine's work, and the sum moves on a quarter of the
+// way into the block.  (Threads that claim blocks as they come free share
+// the work out better in theory, but measured slower: a thread that holds
+// two neighbouring blocks holds up the other.)
 //
-// Every point and every partial sum is the very double the one-thread loop
-// makes, and only two doubles a block cross between cores.
+// Every partial sum is the very double the one-thread loop makes, and only
+// one double a block crosses between cores.
 
-#include "block_walk.hpp"
 #include "midpoint_sum.hpp"
 #include "sine.hpp"
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
-#include <limits>
 #include <memory>
 #include <mutex>
 #include <system_error>
@@ -39,6 +40,11 @@ constexpr std::size_t cache_line = 128;
 // Polls before a waiting thread goes to sleep: the value is usually a few
 // microseconds away, and waking a sleeper costs more than that.
 constexpr int spin_limit = 1 << 16;
+
+// Terms added beside each point's sine of the next block.  With 1 the sum
+// would be handed on only at the block's end, and the threads would take
+// turns; with 4 the additions still hide in the sine fairly well.
+constexpr std::size_t terms_per_point = 4;
 
 // One value handed from the thread of block j - 1 to the thread of block j.
 // A slot is reused T blocks later; by then its reader has long taken the old
@@ -56,16 +62,14 @@ struct alignas(cache_line) handoff {
     std::atomic<std::uint32_t> sequence{0};
     std::atomic<bool> sleeping{false};
     double value = 0.0;
-    walk_state state = walk_state::more;
     std::mutex mutex;
     std::condition_variable woken;
 
     static std::uint32_t tag(std::uint64_t block) { return static_cast<std::uint32_t>(block + 1); }
 
-    void publish(std::uint64_t block, double v, walk_state s)
+    void publish(std::uint64_t block, double v)
     {
         value = v;
-        state = s;
         sequence.store(tag(block));
         if (sleeping.load()) {
             // Taking the lock waits until the reader is really asleep.
@@ -89,69 +93,52 @@ struct alignas(cache_line) handoff {
     }
 };
 
-// What thread t receives: its blocks' first points and the sums before them.
-struct lane {
-    handoff point;
-    handoff sum;
-};
-
 class parallel_sum {
 public:
-    parallel_sum(const midpoint_run& run, unsigned threads, std::size_t block)
-        : run_(run), threads_(threads), block_(block), lanes_(new lane[threads])
+    parallel_sum(const planned_sum& part, unsigned threads, std::size_t block)
+        : part_(part), threads_(threads), block_(block),
+          blocks_((part.plan.samples + block - 1) / block), sums_(new handoff[threads])
     {
-        lanes_[0].point.publish(0, run.a + run.h / 2.0, walk_state::more);
-        lanes_[0].sum.publish(0, 0.0, walk_state::more);
+        sums_[0].publish(0, part.sum_before);
     }
 
     void work(unsigned t, const progress_callback* progress)
     {
-        std::vector<double> at_hand(block_);
-        std::vector<double> ahead(block_);
-        lane& mine = lanes_[t];
-        lane& next = lanes_[(t + 1) % threads_];
-
         std::uint64_t j = t;
-        mine.point.await(j);
-        block_walk walk(mine.point.value, mine.point.state, run_.b, run_.h, at_hand.data(), block_);
-        walk.finish();
-        next.point.publish(j + 1, walk.next_point(), walk.state());
-
+        if (j >= blocks_) {
+            return;
+        }
+        std::vector<double> terms(block_);
+        std::vector<double> points(block_);
+        handoff& mine = sums_[t];
+        handoff& next = sums_[(t + 1) % threads_];
+        std::size_t count = fill(j, terms.data());
+        abs_sine_block(terms.data(), terms.data(), count);
         for (;; j += threads_) {
-            // Block j's points are in at_hand.
-            if (walk.inherited()) {
+            // terms: |sin x| of block j
+            const std::uint64_t ahead = j + threads_;
+            const std::size_t ahead_count = ahead < blocks_ ? fill(ahead, points.data()) : 0;
+            mine.await(j);
+            // s += |sin x_k| * h in the order of k, beside the sine of the
+            // first part of block j + T; the rest once the sum is handed on.
+            term_sum chain{terms.data(), count, part_.h, mine.value};
+            const std::size_t beside =
+                std::min(ahead_count, (count + terms_per_point - 1) / terms_per_point);
+            abs_sine_block(points.data(), points.data(), beside, chain);
+            if (j + 1 == blocks_) {
+                result_ = chain.s;
                 return;
             }
-            if (walk.state() == walk_state::stalled) {
-                result_ = std::numeric_limits<double>::quiet_NaN();
-                return;
-            }
-            const std::size_t count = walk.count();
-            abs_sine_block(at_hand.data(), at_hand.data(), count);
-
-            mine.sum.await(j);
-            double s = mine.sum.value;
-            if (walk.state() == walk_state::ended) {
-                for (std::size_t i = 0; i < count; ++i) {
-                    s += at_hand[i] * run_.h;
-                }
-                result_ = s;
-                return;
-            }
-
-            mine.point.await(j + threads_);
-            block_walk walk_ahead(mine.point.value, mine.point.state, run_.b, run_.h, ahead.data(), block_);
-            // s += |sin x_k| * h in the order of k, beside the walk of block j + T
-            s = walk_ahead.add_while_walking(s, at_hand.data(), count, run_.h);
-            walk_ahead.finish();
-            next.point.publish(j + threads_ + 1, walk_ahead.next_point(), walk_ahead.state());
-            next.sum.publish(j + 1, s, walk_state::more);
-
+            next.publish(j + 1, chain.s);
             if (progress != nullptr) {
-                (*progress)({(j + 1) * block_, run_.samples_expected});
+                (*progress)({part_.samples_before + j * block_ + count, part_.samples_expected});
             }
-            at_hand.swap(ahead);
-            walk = walk_ahead;
+            if (ahead_count == 0) {
+                return;
+            }
+            abs_sine_block(points.data() + beside, points.data() + beside, ahead_count - beside);
+            terms.swap(points);
+            count = ahead_count;
         }
     }
 
@@ -159,16 +146,28 @@ public:
     double result() const { return result_; }
 
 private:
-    midpoint_run run_;
+    // Block j's points into `to`; their count.
+    std::size_t fill(std::uint64_t j, double* to) const
+    {
+        const std::uint64_t begin = j * block_;
+        const auto count =
+            static_cast<std::size_t>(std::min<std::uint64_t>(block_, part_.plan.samples - begin));
+        fill_points(part_.plan, begin, count, to);
+        return count;
+    }
+
+    const planned_sum& part_;
     unsigned threads_;
     std::size_t block_;
-    std::unique_ptr<lane[]> lanes_;
+    std::uint64_t blocks_;
+    // sums_[t] holds the sum before each of thread t's blocks in turn.
+    std::unique_ptr<handoff[]> sums_;
     // Written by the one thread whose block ends the run.
     double result_ = 0.0;
 };
 
 // Holds the helper threads back until all of them exist, so that a failure to
-// start one leaves no thread waiting for a block that nobody will walk.
+// start one leaves no thread waiting for a block that nobody will add.
 class start_gate {
 public:
     // True once every helper has started, false if the start was abandoned.
@@ -198,10 +197,13 @@ private:
 
 }  // namespace
 
-double sum_on_threads(const midpoint_run& run, unsigned threads, std::size_t block,
+double sum_on_threads(const planned_sum& part, unsigned threads, std::size_t block,
                       const progress_callback* progress)
 {
-    parallel_sum sum(run, threads, block);
+    if (part.plan.samples == 0) {
+        return part.sum_before;
+    }
+    parallel_sum sum(part, threads, block);
     start_gate gate;
     std::vector<std::thread> helpers;
     try {
@@ -218,7 +220,7 @@ double sum_on_threads(const midpoint_run& run, unsigned threads, std::size_t blo
         for (auto& helper : helpers) {
             helper.join();
         }
-        return sum_on_one_thread(run, block, progress);
+        return sum_on_one_thread(part, block, progress);
     }
     gate.decide(true);
     // The calling thread is thread 0, and the only one that reports progress.

@@ -10,8 +10,13 @@
 //
 // A caller may hand over a chain of additions (term_sum) to run beside the
 // sine: each addition waits four cycles or so on the one before, and the
-// sine's independent work fills that wait.  The additions are spread evenly
-// over the vector steps, a few before each, always in their own order.
+// sine's independent work can fill that wait.  The additions are spread
+// evenly over the vector steps, a few before each, always in their own order.
+// (Measured here, in time saved against adding first: at one term a point,
+// as the one-thread sum has it, a third of the additions' time on AVX-512
+// and AVX2; at four, as the threads have it, a quarter on AVX2, and nothing
+// on AVX-512, whose wide operations already keep busy the ports the scalar
+// additions need.)
 #include "calkowanie.hpp"
 #include "sine.hpp"
 #include "sine_internal.hpp"

@@ -14,9 +14,10 @@
 // evenly over the vector steps, a few before each, always in their own order.
 // (Measured here, in time saved against adding first: at one term a point,
 // as the one-thread sum has it, a third of the additions' time on AVX-512
-// and AVX2; at four, as the threads have it, a quarter on AVX2, and nothing
-// on AVX-512, whose wide operations already keep busy the ports the scalar
-// additions need.)
+// and AVX2; at four, as the threads have it, a quarter on AVX2, and on
+// AVX-512 nothing: there they cost a little more beside the sine than before
+// it, which neither adding them first nor keeping them out of the vector
+// registers changed.)
 #include "calkowanie.hpp"
 #include "sine.hpp"
 #include "sine_internal.hpp"

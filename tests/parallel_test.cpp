@@ -96,15 +96,17 @@ TEST(ParallelSum, ReportsGrowingProgressOnTheCallingThread)
         all_on_caller = all_on_caller && std::this_thread::get_id() == caller;
         reports.push_back(p);
     };
-    calkowanie(0, 1, 100000, options);
+    // A thousand blocks: the threads claim them as they come free, and the
+    // calling thread reports between its own.
+    calkowanie(0, 1, 1e6, options);
 
     EXPECT_TRUE(all_on_caller);
     ASSERT_GE(reports.size(), 20u);
     for (std::size_t i = 1; i < reports.size(); ++i) {
         EXPECT_GT(reports[i].samples_done, reports[i - 1].samples_done);
     }
-    EXPECT_LE(reports.back().samples_done, 100000u);
-    EXPECT_NEAR(reports.back().samples_expected, 100000, 1e-6);
+    EXPECT_LE(reports.back().samples_done, 1000000u);
+    EXPECT_NEAR(reports.back().samples_expected, 1e6, 1e-6);
 }
 
 TEST(OneThreadSum, ReportsProgressEveryBlock)

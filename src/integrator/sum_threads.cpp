@@ -1,20 +1,20 @@
 // The midpoint sum on several threads, with the bits of the one-thread loop.
 //
-// The run is cut into blocks of `block` samples, dealt round-robin: thread t
-// takes blocks t, t + T, t + 2T, ...  A thread fills in its block's points
-// from the plan and takes their |sin x| into its own buffer, a vector at a
-// time (abs_sine_block), which is where the time goes, while the other
-// threads do the same.  Then, once the running sum of all blocks before it
-// has come, it adds the block's terms |sin x| * h in order and hands the sum
-// on to the thread of block j + 1.
+// The run is cut into blocks of `block` samples, which the threads claim in
+// order, each as soon as it has room: a core slowed by other work simply
+// takes fewer blocks.  A thread fills in a claimed block's points from the
+// plan and takes their |sin x| into a buffer of its own, a vector at a time
+// (abs_sine_block), which is where the time goes.  It may hold up to
+// blocks_held such blocks.  Whenever the running sum of all blocks before
+// its first one has come, it adds that block's terms |sin x| * h in order and
+// hands the sum on to whoever holds the next block; it waits only when it
+// holds all it may, or when no blocks are left to claim.
 //
-// The additions are the one chain left, and while a thread adds, the next
-// block's thread may be waiting.  So a thread adds beside the sine of the
-// first part of its next block (term_sum), four terms to a point: the
-// additions hide in the sine's work, and the sum moves on a quarter of the
-// way into the block.  (Threads that claim blocks as they come free share
-// the work out better in theory, but measured slower: a thread that holds
-// two neighbouring blocks holds up the other.)
+// Holding several blocks is what keeps the threads from waiting on each
+// other.  With one block held and one ahead, a thread that claimed two
+// neighbouring blocks held the other up, and the threads ran in lock-step:
+// measured slower than blocks dealt round-robin, which in turn lost to this
+// whenever the machine was busy with other work.
 //
 // Every partial sum is the very double the one-thread loop makes, and only
 // one double a block crosses between cores.
@@ -41,14 +41,19 @@ constexpr std::size_t cache_line = 128;
 // microseconds away, and waking a sleeper costs more than that.
 constexpr int spin_limit = 1 << 16;
 
-// Terms added beside each point's sine of the next block.  With 1 the sum
-// would be handed on only at the block's end, and the threads would take
-// turns; with 4 the additions still hide in the sine fairly well.
-constexpr std::size_t terms_per_point = 4;
+// Points filled in and taken through the sine at a time: 16 KB.
+constexpr std::size_t fill_piece = 2048;
 
-// One value handed from the thread of block j - 1 to the thread of block j.
-// A slot is reused T blocks later; by then its reader has long taken the old
-// value, since everything it hands on depends on it.
+// Blocks a thread may hold with their sines taken, waiting for their sums:
+// 512 KB of buffers, within a core's second-level cache.
+constexpr std::size_t blocks_held = 4;
+
+// The sum before block j, handed from the holder of block j - 1 to the
+// holder of block j.  Slot j mod R serves block j and is reused R blocks
+// later, when its reader has long taken the old value, since every later sum
+// depends on it.  The blocks claimed and not yet added are consecutive and
+// at most blocks_held a thread, and R is more than that, so a slot never has
+// two readers at once.
 //
 // The reader polls, then sleeps on a condition variable.  (GCC 12's
 // std::atomic::wait lost wake-ups here after a release store, and its
@@ -58,7 +63,7 @@ constexpr std::size_t terms_per_point = 4;
 // sees the value before it sleeps.
 struct alignas(cache_line) handoff {
     // (j + 1) mod 2^32 once the value of block j is in place: the slot only
-    // ever holds block j or block j - T.
+    // ever holds block j or block j - R.
     std::atomic<std::uint32_t> sequence{0};
     std::atomic<bool> sleeping{false};
     double value = 0.0;
@@ -76,6 +81,11 @@ struct alignas(cache_line) handoff {
             { const std::lock_guard<std::mutex> lock(mutex); }
             woken.notify_one();
         }
+    }
+
+    bool has(std::uint64_t block) const
+    {
+        return sequence.load(std::memory_order_acquire) == tag(block);
     }
 
     void await(std::uint64_t block)
@@ -96,49 +106,39 @@ struct alignas(cache_line) handoff {
 class parallel_sum {
 public:
     parallel_sum(const planned_sum& part, unsigned threads, std::size_t block)
-        : part_(part), threads_(threads), block_(block),
-          blocks_((part.plan.samples + block - 1) / block), sums_(new handoff[threads])
+        : part_(part), block_(block), blocks_((part.plan.samples + block - 1) / block),
+          slots_(threads * blocks_held + 1), sums_(new handoff[slots_])
     {
         sums_[0].publish(0, part.sum_before);
     }
 
-    void work(unsigned t, const progress_callback* progress)
+    void work(const progress_callback* progress)
     {
-        std::uint64_t j = t;
-        if (j >= blocks_) {
-            return;
-        }
-        std::vector<double> terms(block_);
-        std::vector<double> points(block_);
-        handoff& mine = sums_[t];
-        handoff& next = sums_[(t + 1) % threads_];
-        std::size_t count = fill(j, terms.data());
-        abs_sine_block(terms.data(), terms.data(), count);
-        for (;; j += threads_) {
-            // terms: |sin x| of block j
-            const std::uint64_t ahead = j + threads_;
-            const std::size_t ahead_count = ahead < blocks_ ? fill(ahead, points.data()) : 0;
-            mine.await(j);
-            // s += |sin x_k| * h in the order of k, beside the sine of the
-            // first part of block j + T; the rest once the sum is handed on.
-            term_sum chain{terms.data(), count, part_.h, mine.value};
-            const std::size_t beside =
-                std::min(ahead_count, (count + terms_per_point - 1) / terms_per_point);
-            abs_sine_block(points.data(), points.data(), beside, chain);
-            if (j + 1 == blocks_) {
-                result_ = chain.s;
-                return;
+        holdings mine;
+        std::uint64_t reported = 0;
+        for (;;) {
+            if (add_ready_blocks(mine)) {
+                return;  // this thread added the last block
             }
-            next.publish(j + 1, chain.s);
             if (progress != nullptr) {
-                (*progress)({part_.samples_before + j * block_ + count, part_.samples_expected});
+                // The calling thread tells how far the sum has got, whoever
+                // added the blocks.
+                const std::uint64_t done = samples_added_.load(std::memory_order_relaxed);
+                if (done > reported) {
+                    reported = done;
+                    (*progress)({part_.samples_before + done, part_.samples_expected});
+                }
             }
-            if (ahead_count == 0) {
+            if (mine.claiming && mine.count < blocks_held) {
+                claim_block(mine);
+                continue;
+            }
+            if (mine.count == 0) {
                 return;
             }
-            abs_sine_block(points.data() + beside, points.data() + beside, ahead_count - beside);
-            terms.swap(points);
-            count = ahead_count;
+            // Full, or no blocks left: wait for the sum before the first.
+            const std::uint64_t j = mine.held[mine.first].j;
+            slot(j).await(j);
         }
     }
 
@@ -146,24 +146,80 @@ public:
     double result() const { return result_; }
 
 private:
-    // Block j's points into `to`; their count.
-    std::size_t fill(std::uint64_t j, double* to) const
+    struct held_block {
+        std::uint64_t j;
+        std::size_t count;
+        double* terms;
+    };
+
+    // The blocks a thread holds: held[first], held[first + 1], ... (mod
+    // blocks_held), count of them, in block order.
+    struct holdings {
+        std::vector<double> buffers;
+        held_block held[blocks_held];
+        std::size_t first = 0;
+        std::size_t count = 0;
+        bool claiming = true;
+    };
+
+    // Adds every held block whose sum has come, in order, and hands each sum
+    // on; true once the last block of the run is added.
+    bool add_ready_blocks(holdings& mine)
     {
-        const std::uint64_t begin = j * block_;
-        const auto count =
-            static_cast<std::size_t>(std::min<std::uint64_t>(block_, part_.plan.samples - begin));
-        fill_points(part_.plan, begin, count, to);
-        return count;
+        while (mine.count != 0 && slot(mine.held[mine.first].j).has(mine.held[mine.first].j)) {
+            const held_block& b = mine.held[mine.first];
+            const double s = add_terms(slot(b.j).value, b.terms, b.count, part_.h);
+            if (b.j + 1 == blocks_) {
+                result_ = s;
+                return true;
+            }
+            slot(b.j + 1).publish(b.j + 1, s);
+            samples_added_.store(b.j * block_ + b.count, std::memory_order_relaxed);
+            mine.first = (mine.first + 1) % blocks_held;
+            --mine.count;
+        }
+        return false;
     }
 
+    // Claims the next block and takes its sines; there is room for it.
+    void claim_block(holdings& mine)
+    {
+        const std::uint64_t j = next_block_.fetch_add(1);
+        if (j >= blocks_) {
+            mine.claiming = false;
+            return;
+        }
+        if (mine.buffers.empty()) {
+            mine.buffers.resize(blocks_held * block_);
+        }
+        const std::size_t at = (mine.first + mine.count) % blocks_held;
+        held_block& b = mine.held[at];
+        b.j = j;
+        b.terms = mine.buffers.data() + at * block_;
+        b.count = static_cast<std::size_t>(
+            std::min<std::uint64_t>(block_, part_.plan.samples - j * block_));
+        // A piece at a time, so that the points are still in the first-level
+        // cache when the sine reads them.
+        for (std::size_t done = 0; done < b.count; done += fill_piece) {
+            const std::size_t length = std::min(fill_piece, b.count - done);
+            fill_points(part_.plan, j * block_ + done, length, b.terms + done);
+            abs_sine_block(b.terms + done, b.terms + done, length);
+        }
+        ++mine.count;
+    }
+
+    handoff& slot(std::uint64_t j) { return sums_[j % slots_]; }
+
     const planned_sum& part_;
-    unsigned threads_;
     std::size_t block_;
     std::uint64_t blocks_;
-    // sums_[t] holds the sum before each of thread t's blocks in turn.
+    std::size_t slots_;
     std::unique_ptr<handoff[]> sums_;
+    alignas(cache_line) std::atomic<std::uint64_t> next_block_{0};
+    // Samples whose terms are in the running sum: for progress reports.
+    alignas(cache_line) std::atomic<std::uint64_t> samples_added_{0};
     // Written by the one thread whose block ends the run.
-    double result_ = 0.0;
+    alignas(cache_line) double result_ = 0.0;
 };
 
 // Holds the helper threads back until all of them exist, so that a failure to
@@ -209,9 +265,9 @@ double sum_on_threads(const planned_sum& part, unsigned threads, std::size_t blo
     try {
         helpers.reserve(threads - 1);
         for (unsigned t = 1; t < threads; ++t) {
-            helpers.emplace_back([&sum, &gate, t] {
+            helpers.emplace_back([&sum, &gate] {
                 if (gate.pass()) {
-                    sum.work(t, nullptr);
+                    sum.work(nullptr);
                 }
             });
         }
@@ -224,7 +280,7 @@ double sum_on_threads(const planned_sum& part, unsigned threads, std::size_t blo
     }
     gate.decide(true);
     // The calling thread is thread 0, and the only one that reports progress.
-    sum.work(0, progress);
+    sum.work(progress);
     for (auto& helper : helpers) {
         helper.join();
     }

@@ -143,6 +143,7 @@ void fill_stretch(double first, double step, double from, std::size_t count, dou
 point_plan plan_points(double first, double b, double h, std::uint64_t max_samples)
 {
     point_plan plan;
+    plan.stretches.reserve(64);
     double x = first;
     while (plan.samples < max_samples) {
         if (!(b > x)) {

@@ -27,8 +27,3 @@ double sum_on_one_thread(const planned_sum& part, std::size_t block,
 // `threads` is at least 2.  Falls back to one thread if threads cannot be had.
 double sum_on_threads(const planned_sum& part, unsigned threads, std::size_t block,
                       const progress_callback* progress);
-
-// s + terms[0] * h + terms[1] * h + ... in order.  Out of line, so that the
-// compiler keeps s in a register: a round trip through memory would more than
-// double the wait of each addition on the last.
-[[gnu::noinline]] double add_terms(double s, const double* terms, std::size_t n, double h);

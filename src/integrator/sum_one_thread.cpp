@@ -10,14 +10,6 @@
 #include <utility>
 #include <vector>
 
-double add_terms(double s, const double* terms, std::size_t n, double h)
-{
-    for (std::size_t i = 0; i < n; ++i) {
-        s += terms[i] * h;
-    }
-    return s;
-}
-
 double sum_on_one_thread(const planned_sum& part, std::size_t block,
                          const progress_callback* progress)
 {

@@ -48,6 +48,18 @@ constexpr std::size_t fill_piece = 2048;
 // 512 KB of buffers, within a core's second-level cache.
 constexpr std::size_t blocks_held = 4;
 
+// s + terms[0] * h + terms[1] * h + ... in order.  Out of line, so that the
+// compiler keeps s in a register: a round trip through memory would more than
+// double the wait of each addition on the last.
+[[gnu::noinline]] double add_terms(double s, const double* terms, std::size_t n,
+                                   double h)
+{
+    for (std::size_t i = 0; i < n; ++i) {
+        s += terms[i] * h;
+    }
+    return s;
+}
+
 // The sum before block j, handed from the holder of block j - 1 to the
 // holder of block j.  Slot j mod R serves block j and is reused R blocks
 // later, when its reader has long taken the old value, since every later sum
@@ -90,15 +102,14 @@ struct alignas(cache_line) handoff {
 
     void await(std::uint64_t block)
     {
-        const std::uint32_t wanted = tag(block);
         for (int spin = 0; spin < spin_limit; ++spin) {
-            if (sequence.load(std::memory_order_acquire) == wanted) {
+            if (has(block)) {
                 return;
             }
         }
         std::unique_lock<std::mutex> lock(mutex);
         sleeping.store(true);
-        woken.wait(lock, [&] { return sequence.load() == wanted; });
+        woken.wait(lock, [&] { return sequence.load() == tag(block); });
         sleeping.store(false);
     }
 };

@@ -3,6 +3,8 @@
 // loop a person would write.  Short runs: calkowanie against the bare loop it
 // grew from, to show that the choice of path and the progress checks cost
 // nothing measurable.  The sine alone: funkcja and abs_sine_block per sample.
+// The floor: the additions alone.  With SLEEF found, its vector sines in the
+// same loop (sleef_peers.cpp).
 #include "calkowanie.hpp"
 #include "sine_accurate.hpp"
 #include "sine.hpp"
@@ -43,6 +45,29 @@ namespace {
         s += std::fabs(std::sin(x)) * h;
     }
     return s;
+}
+
+// The floor no sine can lower: the sum's chain of dependent additions alone,
+// over terms already computed (a 4096-term buffer, read over and over).
+[[gnu::noinline]] double addition_chain(std::int64_t count, const double* terms)
+{
+    double s = 0.0;
+    for (std::int64_t i = 0; i < count; ++i) {
+        s += terms[i & 4095];
+    }
+    return s;
+}
+
+void additions_alone(benchmark::State& state)
+{
+    std::vector<double> terms(4096);
+    for (std::size_t i = 0; i < terms.size(); ++i) {
+        terms[i] = 1e-5 * static_cast<double>(i % 97);
+    }
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(addition_chain(state.range(0), terms.data()));
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
 void plain_sine_loop(benchmark::State& state)
@@ -156,6 +181,7 @@ void abs_sine_accurate(benchmark::State& state)
 BENCHMARK(abs_sine_accurate)->Arg(0)->Arg(1);
 BENCHMARK(plain_sine_loop)->Arg(10'000'000)->Arg(100'000'000)
     ->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(additions_alone)->Arg(100'000'000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(one_thread)->Arg(1'000'000)->Arg(10'000'000)->Arg(100'000'000)
     ->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(all_cores)->Arg(1'000'000)->Arg(10'000'000)->Arg(100'000'000)

@@ -2,14 +2,17 @@
 
 #include "answer.hpp"
 #include "calkowanie.hpp"
+#include "console_streams.hpp"
 #include "pause.hpp"
 #include "progress_line.hpp"
 #include "quiet_keyboard.hpp"
 #include "run_refusal.hpp"
+#include "words_left.hpp"
 
 #include <cmath>
 #include <iostream>
 #include <iterator>
+#include <limits>
 #include <optional>
 #include <string>
 
@@ -52,48 +55,112 @@ std::optional<std::string> refuse_answers(const double* answers, std::size_t ans
     return std::nullopt;
 }
 
+bool input_ended(const answer& got)
+{
+    return got.problem == answer_problem::end_of_input ||
+           got.problem == answer_problem::read_failed;
+}
+
+// What the console user typed after a refused answer on the same line was
+// typed on top of a mistake: the question is asked afresh.
+void drop_rest_of_line()
+{
+    std::cin.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
+}
+
+// Asks the questions from `next` on until all are answered and accepted.
+// At the console a refused answer is told and its question asked again
+// (both limits again when they are refused as a pair); elsewhere, and when
+// the input ends, the refusal ends the dialogue: its status is returned.
+std::optional<int> ask(double* answers, std::size_t next, bool ask_again)
+{
+    while (next < std::size(questions)) {
+        const question& q = questions[next];
+        std::cout << q.text;
+        const answer got = read_answer_from_standard_input();
+        if (input_ended(got)) {
+            return fail(describe_problem(q.name, got));
+        }
+        std::optional<std::string> refusal;
+        std::size_t again_from = next;
+        bool line_read = false;
+        if (got.problem != answer_problem::none) {
+            refusal = describe_problem(q.name, got);
+        } else {
+            answers[next] = got.value;
+            if (next + 1 == std::size(questions)) {
+                refusal = refuse_words_left(q.name, got.text, read_rest_of_line(std::cin));
+                line_read = true;
+            }
+            if (!refusal) {
+                refusal = refuse_answers(answers, next + 1);
+                if (refusal && next == upper_limit_question) {
+                    again_from = 0;
+                }
+            }
+        }
+        if (!refusal) {
+            ++next;
+            continue;
+        }
+        if (!ask_again) {
+            return fail(*refusal);
+        }
+        std::cerr << *refusal << '\n';
+        if (!line_read) {
+            drop_rest_of_line();
+        }
+        next = again_from;
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 int run_dialogue()
 {
+    const bool ask_again = standard_streams_are_console();
     double answers[std::size(questions)];
-    for (std::size_t i = 0; i < std::size(questions); ++i) {
-        std::cout << questions[i].text;
-        const answer got = read_answer_from_standard_input();
-        if (got.problem != answer_problem::none) {
-            return fail(describe_problem(questions[i].name, got));
+    std::size_t first_question = 0;
+    for (;;) {
+        if (const auto status = ask(answers, first_question, ask_again)) {
+            return *status;
         }
-        answers[i] = got.value;
-        if (const auto refusal = refuse_answers(answers, i + 1)) {
-            return fail(*refusal);
-        }
-    }
-    const double a = answers[0];
-    const double b = answers[1];
-    const double n = answers[2];
+        const double a = answers[0];
+        const double b = answers[1];
+        const double n = answers[2];
 
-    // A long run for an output that cannot be written would be wasted.
-    if (!(std::cout << "pole pod krzywa w podanym przedziale wynosi:\n" << std::flush)) {
-        return fail(write_failed);
+        // A long run for an output that cannot be written would be wasted.
+        if (!(std::cout << "pole pod krzywa w podanym przedziale wynosi:\n" << std::flush)) {
+            return fail(write_failed);
+        }
+        progress_line progress;
+        integration_options options;
+        if (progress.active()) {
+            options.on_progress = [&progress](const integration_progress& p) {
+                progress.update(p);
+            };
+        }
+        double area = 0.0;
+        {
+            const quiet_keyboard typing_hidden;
+            area = calkowanie(a, b, n, options);
+            progress.erase();
+        }
+        if (std::isnan(area)) {
+            // The message says to take fewer subintervals: the count is asked again.
+            if (!ask_again) {
+                return fail(stalled_step_message(a, b, n));
+            }
+            std::cerr << stalled_step_message(a, b, n) << '\n';
+            first_question = std::size(questions) - 1;
+            continue;
+        }
+        // A full disk or a closed output shows only when the buffer is flushed.
+        if (!(std::cout << area << "\n\n" << std::flush)) {
+            return fail(write_failed);
+        }
+        pause_before_exit(pause_after::result);
+        return 0;
     }
-    progress_line progress;
-    integration_options options;
-    if (progress.active()) {
-        options.on_progress = [&progress](const integration_progress& p) { progress.update(p); };
-    }
-    double area = 0.0;
-    {
-        const quiet_keyboard typing_hidden;
-        area = calkowanie(a, b, n, options);
-        progress.erase();
-    }
-    if (std::isnan(area)) {
-        return fail(stalled_step_message(a, b, n));
-    }
-    // A full disk or a closed output shows only when the buffer is flushed.
-    if (!(std::cout << area << "\n\n" << std::flush)) {
-        return fail(write_failed);
-    }
-    pause_before_exit(pause_after::result);
-    return 0;
 }

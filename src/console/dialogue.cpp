@@ -115,52 +115,52 @@ std::optional<int> ask(double* answers, std::size_t next, bool ask_again)
     return std::nullopt;
 }
 
+// The dialogue from question `first_question` on (the answers before it are
+// in `answers`), the run, and the estimate.  A run whose step stalls asks for
+// the count again at the console, since its message says to take fewer.
+int run_from(double* answers, std::size_t first_question, bool ask_again)
+{
+    if (const auto status = ask(answers, first_question, ask_again)) {
+        return *status;
+    }
+    const double a = answers[0];
+    const double b = answers[1];
+    const double n = answers[2];
+
+    // A long run for an output that cannot be written would be wasted.
+    if (!(std::cout << "pole pod krzywa w podanym przedziale wynosi:\n" << std::flush)) {
+        return fail(write_failed);
+    }
+    progress_line progress;
+    integration_options options;
+    if (progress.active()) {
+        options.on_progress = [&progress](const integration_progress& p) { progress.update(p); };
+    }
+    double area = 0.0;
+    {
+        const quiet_keyboard typing_hidden;
+        area = calkowanie(a, b, n, options);
+        progress.erase();
+    }
+    if (std::isnan(area)) {
+        if (ask_again) {
+            std::cerr << stalled_step_message(a, b, n) << '\n';
+            return run_from(answers, std::size(questions) - 1, ask_again);
+        }
+        return fail(stalled_step_message(a, b, n));
+    }
+    // A full disk or a closed output shows only when the buffer is flushed.
+    if (!(std::cout << area << "\n\n" << std::flush)) {
+        return fail(write_failed);
+    }
+    pause_before_exit(pause_after::result);
+    return 0;
+}
+
 }  // namespace
 
 int run_dialogue()
 {
-    const bool ask_again = standard_streams_are_console();
     double answers[std::size(questions)];
-    std::size_t first_question = 0;
-    for (;;) {
-        if (const auto status = ask(answers, first_question, ask_again)) {
-            return *status;
-        }
-        const double a = answers[0];
-        const double b = answers[1];
-        const double n = answers[2];
-
-        // A long run for an output that cannot be written would be wasted.
-        if (!(std::cout << "pole pod krzywa w podanym przedziale wynosi:\n" << std::flush)) {
-            return fail(write_failed);
-        }
-        progress_line progress;
-        integration_options options;
-        if (progress.active()) {
-            options.on_progress = [&progress](const integration_progress& p) {
-                progress.update(p);
-            };
-        }
-        double area = 0.0;
-        {
-            const quiet_keyboard typing_hidden;
-            area = calkowanie(a, b, n, options);
-            progress.erase();
-        }
-        if (std::isnan(area)) {
-            // The message says to take fewer subintervals: the count is asked again.
-            if (!ask_again) {
-                return fail(stalled_step_message(a, b, n));
-            }
-            std::cerr << stalled_step_message(a, b, n) << '\n';
-            first_question = std::size(questions) - 1;
-            continue;
-        }
-        // A full disk or a closed output shows only when the buffer is flushed.
-        if (!(std::cout << area << "\n\n" << std::flush)) {
-            return fail(write_failed);
-        }
-        pause_before_exit(pause_after::result);
-        return 0;
-    }
+    return run_from(answers, 0, standard_streams_are_console());
 }

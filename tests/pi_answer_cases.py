@@ -26,7 +26,7 @@ WORDS = [
     "100pi", "1000000pi", "123456789.123456789pi/97", "3.14159265358979pi",
     "1e300pi", "5e307pi", "5.7e307*pi", "1e308pi/7",
     "pi/4294967296", "pi/18446744073709551617", "1e-300pi", "1e-307pi",
-    "1e-310pi", "1e-320pi", "1e-323pi", "2e-324pi", "1e-324pi", "1e-330pi/9", "1e-400pi",
+    "1e-310pi", "1e-320pi", "1e-323pi", "2e-324pi", "1e-324pi", "8e-325pi", "7e-325pi", "1e-330pi/9", "1e-400pi",
     "0pi", "-0pi", "0*pi/5", "0.000pi",
 ]
 
@@ -68,6 +68,16 @@ def main():
         if word.startswith("-") and double == 0:
             double = -0.0
         out.write(f'{{"{word}", {double.hex()}}},  // {double!r}\n'.replace("inf", "INFINITY"))
+
+    # Beside the largest double, 2^1024 - 2^971: 0.4 of its unit above it
+    # rounds down to it, 0.6 above is beyond every double.
+    largest = mpmath.mpf(sys.float_info.max)
+    unit = mpmath.mpf(2) ** 971
+    out.write("\n// Around the largest double: below and above half its unit beyond it.\n")
+    for name, share in (("PI_JUST_BELOW_OVERFLOW", "0.4"), ("PI_JUST_OVER_OVERFLOW", "0.6")):
+        with mpmath.workdps(60):
+            coefficient = mpmath.nstr((largest + mpmath.mpf(share) * unit) / mpmath.pi, 40)
+        out.write(f'#define {name} "{coefficient}pi"\n')
 
     pi_double = float(mpmath.pi)
     midpoint = (mpmath.mpf(pi_double) + mpmath.mpf(math.nextafter(pi_double, 4))) / 2

@@ -31,6 +31,13 @@ TEST(PiAnswer, IsTheDoubleNearestItsValue)
     }
 }
 
+TEST(PiAnswer, JustBelowOverflowIsTheLargestDouble)
+{
+    const answer got = parse_answer(PI_JUST_BELOW_OVERFLOW);
+    EXPECT_EQ(got.problem, answer_problem::none);
+    EXPECT_EQ(got.value, 0x1.fffffffffffffp+1023);
+}
+
 TEST(PiAnswer, PlainNumbersAreNotMarkedAsPi)
 {
     EXPECT_FALSE(parse_answer("3.141592653589793").in_pi);
@@ -76,6 +83,7 @@ constexpr bad_pi_word bad_pi_words[] = {
     {"-6e307pi", answer_problem::out_of_range},
     {"1e999999999999pi", answer_problem::out_of_range},
     {"1e400pi/10", answer_problem::out_of_range},
+    {PI_JUST_OVER_OVERFLOW, answer_problem::out_of_range},
     // A coefficient aimed at a tie: refused, not guessed.
     {PI_NEAR_TIE, answer_problem::rounding_undecided},
 };

@@ -106,7 +106,7 @@ TEST(PiAnswer, MessagesQuoteTheWord)
               "blad: koniec przedzialu: \"pi2\" nie jest liczba");
 }
 
-TEST(PiAnswer, TinyAndHugeExponentsCostNoTime)
+TEST(PiAnswer, FarExponentsAreDecidedFromTheirSize)
 {
     // Decided from the powers of ten alone, not from 10^(10^12).
     EXPECT_EQ(parse_answer("1e-999999999999pi").value, 0.0);

@@ -8,7 +8,6 @@
 
 namespace {
 
-constexpr const char* name = "liczba przedzialow";
 #define ONE_NUMBER_EACH \
     "; na kazde pytanie podaj jedna liczbe, bez spacji w srodku (1000, nie 1 000)"
 

@@ -11,8 +11,10 @@ tests.
 """
 import os
 import shlex
+import shutil
 import subprocess
 import sys
+import tempfile
 import time
 import unittest
 
@@ -30,11 +32,10 @@ SECONDS = 60
 class Console:
     """The program in a window of a tmux server that only this test uses."""
 
-    started = 0
-
     def __init__(self):
-        Console.started += 1
-        self.server = f"calkowanie-wine-console-{os.getpid()}-{Console.started}"
+        # The server's socket in a folder of its own, removed at the end.
+        self.folder = tempfile.mkdtemp(prefix="calkowanie-wine-console-")
+        self.socket = os.path.join(self.folder, "tmux")
         # On a terminal Ctrl+Z would stop wine itself (SIGTSTP); at the
         # Windows console it is a key, so the terminal is told to pass it on.
         command = (f"stty susp undef; {shlex.quote(WINE)} {shlex.quote(PROGRAM)};"
@@ -43,11 +44,12 @@ class Console:
                   "-s", "dialogue", command)
 
     def tmux(self, *arguments):
-        return subprocess.run([TMUX, "-L", self.server, *arguments], check=True,
+        return subprocess.run([TMUX, "-S", self.socket, *arguments], check=True,
                               capture_output=True, text=True).stdout
 
     def close(self):
-        subprocess.run([TMUX, "-L", self.server, "kill-server"], capture_output=True)
+        subprocess.run([TMUX, "-S", self.socket, "kill-server"], capture_output=True)
+        shutil.rmtree(self.folder, ignore_errors=True)
 
     def screen(self):
         return self.tmux("capture-pane", "-p", "-J", "-S", "-", "-t", "dialogue")

@@ -4,18 +4,23 @@
 
 set(licence_file "${PROJECT_SOURCE_DIR}/LICENSE")
 set(readme_file "${PROJECT_SOURCE_DIR}/README.md")
+# The user's guide in Polish (UTF-8), for a student rather than a developer:
+# the README with its build lines stays in the source tree.
+set(guide_file "${PROJECT_BINARY_DIR}/doc/CZYTAJ.txt")
+configure_file("${PROJECT_SOURCE_DIR}/doc/CZYTAJ.txt" "${guide_file}" @ONLY)
 
 if(WIN32)
-  # README.txt and LICENSE.txt with Windows line ends, made at build time so
-  # that an edited README reaches the zip.
+  # CZYTAJ.txt and LICENSE.txt with Windows line ends, the guide with a
+  # byte-order mark, made at build time so that an edited text reaches the zip.
   set(windows_texts)
-  foreach(pair IN ITEMS "${readme_file}|README.txt" "${licence_file}|LICENSE.txt")
+  foreach(pair IN ITEMS "${guide_file}|CZYTAJ.txt|ON" "${licence_file}|LICENSE.txt|OFF")
     string(REPLACE "|" ";" pair "${pair}")
     list(GET pair 0 input)
     list(GET pair 1 name)
+    list(GET pair 2 bom)
     set(output "${PROJECT_BINARY_DIR}/${name}")
     add_custom_command(OUTPUT "${output}"
-      COMMAND "${CMAKE_COMMAND}" -DINPUT=${input} -DOUTPUT=${output}
+      COMMAND "${CMAKE_COMMAND}" -DINPUT=${input} -DOUTPUT=${output} -DBOM=${bom}
               -P "${PROJECT_SOURCE_DIR}/cmake/crlf.cmake"
       DEPENDS "${input}" "${PROJECT_SOURCE_DIR}/cmake/crlf.cmake"
       COMMENT "Writing ${name} with Windows line ends"
@@ -25,7 +30,8 @@ if(WIN32)
   add_custom_target(windows_texts ALL DEPENDS ${windows_texts})
   install(FILES ${windows_texts} DESTINATION "${CMAKE_INSTALL_BINDIR}")
 else()
-  install(FILES "${licence_file}" "${readme_file}" DESTINATION "${CMAKE_INSTALL_DOCDIR}")
+  install(FILES "${licence_file}" "${readme_file}" "${guide_file}"
+    DESTINATION "${CMAKE_INSTALL_DOCDIR}")
 endif()
 
 set(CPACK_PACKAGE_NAME calkowanie)
@@ -38,9 +44,9 @@ set(CPACK_STRIP_FILES ON)
 if(WIN32)
   set(CPACK_GENERATOR ZIP)
   set(CPACK_PACKAGE_FILE_NAME "calkowanie-${PROJECT_VERSION}-win64")
-  # The three files sit at the top of the zip: Explorer opens a zip like a
-  # folder, and "Extract all" makes the folder itself.
-  set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)
+  # One folder, calkowanie-<version>-win64, holds the three files, so that
+  # unpacking into Downloads leaves one folder there rather than three files.
+  set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
 else()
   set(CPACK_GENERATOR DEB)
   set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

@@ -47,7 +47,8 @@ version=$(dpkg-deb -f "$deb" Version)
 echo "== $deb"
 contents=$(dpkg-deb -c "$deb" | awk '{ print $NF }')
 for path in ./usr/bin/calkowanie ./usr/share/man/man1/calkowanie.1.gz \
-            ./usr/share/doc/calkowanie/LICENSE ./usr/share/doc/calkowanie/README.md; do
+            ./usr/share/doc/calkowanie/LICENSE ./usr/share/doc/calkowanie/README.md \
+            ./usr/share/doc/calkowanie/CZYTAJ.txt; do
   grep -qx -- "$path" <<<"$contents" || fail "the .deb has no $path"
 done
 # Computed by dpkg-shlibdeps: the C and C++ runtimes with their versions.
@@ -84,14 +85,32 @@ quiet man --warnings -l "$page"
 echo "installed, ran from the PATH, manual renders without warnings"
 
 echo "== $zip"
+# One folder and its three files; no developer README among them.
+folder=calkowanie-$version-win64
 names=$(unzip -Z1 "$zip" | sort | tr '\n' ' ')
-[[ $names == "LICENSE.txt README.txt calkowanie.exe " ]] || fail "the zip holds: $names"
+[[ $names == "$folder/ $folder/CZYTAJ.txt $folder/LICENSE.txt $folder/calkowanie.exe " ||
+   $names == "$folder/CZYTAJ.txt $folder/LICENSE.txt $folder/calkowanie.exe " ]] ||
+  fail "the zip holds: $names"
+dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/doc/calkowanie/CZYTAJ.txt >"$work/deb_guide"
 unzip -q "$zip" -d "$work/zip"
-cd "$work/zip"
-for text in README.txt LICENSE.txt; do
+cd "$work/zip/$folder"
+for text in CZYTAJ.txt LICENSE.txt; do
   if grep -qv $'\r$' "$text"; then fail "$text has a line without CRLF"; fi
 done
-cmp -s README.txt <(sed 's/$/\r/' "$OLDPWD/README.md") || fail "README.txt is not README.md"
+# The guide: UTF-8 with a byte-order mark (Notepad shows its Polish letters
+# right), the version filled in, and the same text as the .deb's copy.
+python3 - "$version" <<'EOF' || fail "CZYTAJ.txt is not UTF-8 with a byte-order mark and Polish letters"
+import sys
+data = open("CZYTAJ.txt", "rb").read()
+if not data.startswith(b"\xef\xbb\xbf"):
+    sys.exit("no byte-order mark")
+text = data[3:].decode("utf-8")
+if "\ufeff" in text or "@" in text or f"calkowanie {sys.argv[1]}" not in text:
+    sys.exit("a second mark, or no version")
+if not all(letter in text for letter in "ąćęłńóśźż"):
+    sys.exit("no Polish letters")
+EOF
+cmp -s <(tail -c +4 CZYTAJ.txt | tr -d '\r') "$work/deb_guide" || fail "CZYTAJ.txt differs from the .deb's"
 
 objdump=x86_64-w64-mingw32-objdump
 dlls=$($objdump -p calkowanie.exe | awk '/DLL Name:/ { print tolower($3) }' | sort -u)
@@ -116,4 +135,5 @@ output=$(printf '0 1 4\r\n' |
          WINEPREFIX=$work/wineprefix WINEDEBUG=-all timeout 300 "$wine" calkowanie.exe 2>"$work/stderr") ||
   fail "calkowanie.exe under wine failed: $(cat "$work/stderr")"
 tr -d '\r' <<<"$output" | grep -qx "$expected" || fail "calkowanie.exe under wine gave: $output"
-echo "three files, CRLF texts, system DLLs only, stripped, versioned, runs under wine"
+echo "one folder of three files, CRLF texts, the guide in UTF-8 with a BOM, system DLLs only,"
+echo "stripped, versioned, runs under wine"

@@ -196,7 +196,7 @@ TEST(RectanglesPlot, TitleNamesTheRunAndEscapesNothingItNeedNot)
 // sit on the guide line, whatever the sign of the error.
 TEST(ErrorsPlot, ErrorsOfTheRulesOrderLieOnTheGuide)
 {
-    error_plot plot{0, 3, {}};
+    error_plot plot{0, 3, {}, {}};
     for (int k = 0; k <= 8; ++k) {
         const double n = std::pow(10.0, k);
         const double rounding = k == 2 ? 0.0 : 1e-17 * n;  // one zero: left out
@@ -225,7 +225,7 @@ TEST(ErrorsPlot, ErrorsOfTheRulesOrderLieOnTheGuide)
 TEST(ErrorsPlot, NothingToShowStillGivesAxesAndSaysSo)
 {
     for (const auto& rows : {std::vector<error_row>{}, std::vector<error_row>{{1, 0, 0}, {10, 0, NAN}}}) {
-        const std::string svg = errors_svg({0, 3, rows});
+        const std::string svg = errors_svg({0, 3, rows, {}});
         EXPECT_NE(svg.find("brak wartosci do pokazania"), std::string::npos);
         EXPECT_TRUE(elements_in_group(svg, "method-error", "circle").empty());
         EXPECT_EQ(svg.find("nan"), std::string::npos);

@@ -30,11 +30,11 @@ QUIET_SECONDS = 0.4
 class Session:
     """The program with a pseudo-terminal as its controlling terminal."""
 
-    def __init__(self, stderr=None):
+    def __init__(self, stderr=None, stdout=None):
         self.master, self.slave = os.openpty()
         self.settings_before = termios.tcgetattr(self.slave)
         self.proc = subprocess.Popen(
-            [PROGRAM], stdin=self.slave, stdout=self.slave,
+            [PROGRAM], stdin=self.slave, stdout=self.slave if stdout is None else stdout,
             stderr=self.slave if stderr is None else stderr,
             start_new_session=True,
             preexec_fn=lambda: fcntl.ioctl(0, termios.TIOCSCTTY, 0))
@@ -211,16 +211,132 @@ class TerminalDialogue(unittest.TestCase):
         self.assertEqual(s.finish(), -signal.SIGTERM)
         self.assertEqual(termios.tcgetattr(s.slave), s.settings_before)
 
-    def test_bad_answer_is_shown_before_the_pause(self):
+    def test_end_of_input_is_shown_before_the_pause(self):
         s = self.session
         s.expect(QUESTIONS[0])
         s.type(b"abc\r")
-        # The same blank line before the prompt as after an estimate.
-        s.expect(b'blad: poczatek przedzialu: "abc" nie jest liczba\r\n\r\n' + PROMPT)
+        s.expect(b'blad: poczatek przedzialu: "abc" nie jest liczba\r\n' + QUESTIONS[0])
+        # Ctrl+D still ends the program; the same blank line before the prompt
+        # as after an estimate.
+        s.type(b"\x04")
+        s.expect(b"blad: poczatek przedzialu: brak odpowiedzi, wejscie sie skonczylo\r\n\r\n"
+                 + PROMPT)
         s.assert_waiting(self)
         s.type(b" ")
         self.assertEqual(s.finish(), 1)
         self.assertEqual(termios.tcgetattr(s.slave), s.settings_before)
+
+
+class AskAgain(unittest.TestCase):
+    """At a console a refused answer is told and its question asked again."""
+
+    def setUp(self):
+        self.session = Session()
+        self.addCleanup(self.session.close)
+
+    def refused(self, typed, message, asked_again):
+        s = self.session
+        s.type(typed)
+        s.expect(message + b"\r\n" + asked_again)
+        s.assert_waiting(self)
+
+    def finish_with(self, estimate):
+        s = self.session
+        s.expect(b"pole pod krzywa w podanym przedziale wynosi:\r\n" + estimate + b"\r\n\r\n"
+                 + PROMPT)
+        s.type(b"x")
+        self.assertEqual(s.finish(), 0)
+        self.assertEqual(termios.tcgetattr(s.slave), s.settings_before)
+
+    def test_a_slip_is_mended_without_starting_over(self):
+        s = self.session
+        s.expect(QUESTIONS[0])
+        self.refused(b"2,5\r", b'blad: poczatek przedzialu: "2,5" ma przecinek dziesietny;'
+                     b" uzyj kropki, np. 0.5 zamiast 0,5", QUESTIONS[0])
+        s.type(b"0\r")
+        s.expect(QUESTIONS[1])
+        s.type(b"pi\r")
+        s.expect(QUESTIONS[2])
+        s.type(b"1000\r")
+        # 0 to pi in 1000 midpoints: 2 + pi^2 / (12 10^6) = 2.0000008, by the
+        # rule's error term; six digits show 2.
+        self.finish_with(b"2")
+
+    def test_each_question_is_asked_again_after_its_own_slip(self):
+        s = self.session
+        s.expect(QUESTIONS[0])
+        s.type(b"0\r")
+        s.expect(QUESTIONS[1])
+        self.refused(b"1x\r", b'blad: koniec przedzialu: "1x" nie jest liczba', QUESTIONS[1])
+        s.type(b"1\r")
+        s.expect(QUESTIONS[2])
+        self.refused(b"0\r", b'blad: liczba przedzialow: "0" nie jest dodatnia;'
+                     b" podaj liczbe wieksza od zera, np. 100", QUESTIONS[2])
+        self.refused(b"1 000\r", b'blad: liczba przedzialow: "1 000" ma spacje w srodku;'
+                     b" liczby pisz bez spacji: 1000, nie 1 000", QUESTIONS[2])
+        s.type(b"4\r")
+        self.finish_with(b"0.460897")
+
+    def test_limits_refused_as_a_pair_are_both_asked_again(self):
+        s = self.session
+        s.expect(QUESTIONS[0])
+        s.type(b"1\r")
+        s.expect(QUESTIONS[1])
+        self.refused(b"0\r", b'blad: koniec przedzialu: "0" jest mniejszy niz poczatek "1";'
+                     b" podaj mniejsza liczbe jako poczatek: od 0 do 1", QUESTIONS[0])
+        s.type(b"0 1 4\r")
+        self.finish_with(b"0.460897")
+
+    def test_the_rest_of_a_refused_line_is_dropped(self):
+        s = self.session
+        s.expect(QUESTIONS[0])
+        # Not "1" and "4" for the next questions: the line was a mistake.
+        self.refused(b"abc 1 4\r", b'blad: poczatek przedzialu: "abc" nie jest liczba',
+                     QUESTIONS[0])
+        s.type(b"0 1 4 5\r")
+        s.expect(b'blad: liczba przedzialow: po "4" zostalo jeszcze "5"; na kazde pytanie'
+                 b" podaj jedna liczbe, bez spacji w srodku (1000, nie 1 000)\r\n" + QUESTIONS[2])
+        s.assert_waiting(self)
+        s.type(b"4\r")
+        self.finish_with(b"0.460897")
+
+    def test_ctrl_d_after_a_slip_still_ends_the_program(self):
+        s = self.session
+        s.expect(QUESTIONS[0])
+        s.type(b"0 1\r")
+        s.expect(QUESTIONS[2])
+        self.refused(b"-1\r", b'blad: liczba przedzialow: "-1" nie jest dodatnia;'
+                     b" podaj liczbe wieksza od zera, np. 100", QUESTIONS[2])
+        s.type(b"\x04")
+        s.expect(b"brak odpowiedzi, wejscie sie skonczylo\r\n\r\n" + PROMPT)
+        s.type(b"x")
+        self.assertEqual(s.finish(), 1)
+        self.assertEqual(termios.tcgetattr(s.slave), s.settings_before)
+
+    def test_a_run_whose_step_stalls_asks_for_the_count_again(self):
+        s = self.session
+        s.expect(QUESTIONS[0])
+        s.type(b"0 1e10 1e19\r")
+        s.expect(b"pole pod krzywa w podanym przedziale wynosi:\r\n")
+        s.expect(b"blad: krok 1e-09 = (koniec - poczatek) / liczba przedzialow ginie w"
+                 b" zaokragleniu: punkt podzialu przestaje sie przesuwac, wiec wyniku nie ma;"
+                 b" zmniejsz liczbe przedzialow albo przesun przedzial blizej zera\r\n"
+                 + QUESTIONS[2], seconds=60)
+        s.assert_waiting(self)
+        s.type(b"4\r")
+        # Midpoints 1.25e9, 3.75e9, 6.25e9, 8.75e9, each 2.5e9 wide: mpmath
+        # gives 6.3422e9 for the sum of the rectangles.
+        self.finish_with(b"6.3422e+09")
+
+    def test_piped_output_ends_at_the_first_slip(self):
+        """A terminal for input but a pipe for output: nobody may be reading."""
+        s = Session(stdout=subprocess.PIPE)
+        self.addCleanup(s.proc.stdout.close)
+        self.addCleanup(s.close)
+        s.type(b"abc\r0 1 4\r")
+        s.expect(b'blad: poczatek przedzialu: "abc" nie jest liczba\r\n')
+        self.assertEqual(s.finish(), 1)
+        self.assertEqual(s.proc.stdout.read(), QUESTIONS[0].replace(b"\r\n", b"\n"))
 
 
 # About three seconds of work on two cores; the progress line starts after one.

@@ -31,6 +31,17 @@ add_dialogue_tests(wine "--windows"
 add_fixture_tests(command_line wine.command_line "--windows"
   ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:calkowanie>)
 
+# The program at wine's own console, drawn on a terminal that tmux provides:
+# a slip is asked again, Ctrl+Z then Enter ends the input.
+find_program(TMUX_PROGRAM tmux)
+if(TMUX_PROGRAM)
+  add_test(NAME wine.console
+    COMMAND "${Python3_EXECUTABLE}" "${CMAKE_CURRENT_SOURCE_DIR}/wine_console_test.py"
+            "${TMUX_PROGRAM}" ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:calkowanie>)
+else()
+  message(STATUS "tmux not found: no test of the Windows program at wine's console")
+endif()
+
 # One test per TEST() found in the sources: discovering them would run wine
 # at build time.  wine's background processes outlive each run, so the
 # program is waited for rather than its output.

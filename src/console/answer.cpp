@@ -1,5 +1,8 @@
 #include "answer.hpp"
 
+#include "decimal_word.hpp"
+#include "pi_multiple.hpp"
+
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -19,46 +22,9 @@ bool is_digit(char c)
     return c >= '0' && c <= '9';
 }
 
-std::size_t digits_from(std::string_view s, std::size_t at)
-{
-    std::size_t end = at;
-    while (end < s.size() && is_digit(s[end])) {
-        ++end;
-    }
-    return end - at;
-}
-
-// Whether all of `s` is [sign] digits [point digits] [(e|E) [sign] digits]
-// with at least one digit in the mantissa.
 bool is_number(std::string_view s, char point)
 {
-    std::size_t at = 0;
-    if (at < s.size() && (s[at] == '+' || s[at] == '-')) {
-        ++at;
-    }
-    std::size_t mantissa_digits = digits_from(s, at);
-    at += mantissa_digits;
-    if (at < s.size() && s[at] == point) {
-        ++at;
-        const std::size_t fraction_digits = digits_from(s, at);
-        mantissa_digits += fraction_digits;
-        at += fraction_digits;
-    }
-    if (mantissa_digits == 0) {
-        return false;
-    }
-    if (at < s.size() && (s[at] == 'e' || s[at] == 'E')) {
-        ++at;
-        if (at < s.size() && (s[at] == '+' || s[at] == '-')) {
-            ++at;
-        }
-        const std::size_t exponent_digits = digits_from(s, at);
-        if (exponent_digits == 0) {
-            return false;
-        }
-        at += exponent_digits;
-    }
-    return at == s.size();
+    return split_decimal(s, point).has_value();
 }
 
 // "2,5" is a number written with a decimal comma; "4," is not.
@@ -137,6 +103,16 @@ answer parse_answer(std::string_view word)
         if (!convert(word, result.value)) {
             result.problem = answer_problem::out_of_range;
         }
+    } else if (const pi_multiple pi = read_pi_multiple(word); pi.outcome != pi_reading::not_pi) {
+        result.in_pi = true;
+        result.value = pi.value;
+        if (pi.outcome == pi_reading::out_of_range) {
+            result.problem = answer_problem::out_of_range;
+        } else if (pi.outcome == pi_reading::division_by_zero) {
+            result.problem = answer_problem::division_by_zero;
+        } else if (pi.outcome == pi_reading::undecided) {
+            result.problem = answer_problem::rounding_undecided;
+        }
     } else if (has_decimal_comma(word)) {
         result.problem = answer_problem::decimal_comma;
     } else {
@@ -195,6 +171,12 @@ std::string describe_problem(const char* what, const answer& bad)
     case answer_problem::too_long:
         return line + quoted(bad.text) + " jest za dlugie (ponad " +
                std::to_string(answer_length_limit) + " znakow); podaj krotsza liczbe";
+    case answer_problem::division_by_zero:
+        return line + quoted(bad.text) + " dzieli przez zero";
+    case answer_problem::rounding_undecided:
+        return line + quoted(bad.text) +
+               " wypada tak blisko polowy miedzy dwiema liczbami, ze nie da sie go"
+               " zaokraglic; podaj mnoznik z mniejsza liczba cyfr";
     case answer_problem::none:
         break;
     }

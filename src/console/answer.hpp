@@ -15,6 +15,8 @@ enum class answer_problem {
     out_of_range,
     decimal_comma,
     too_long,
+    division_by_zero,    // "pi/0"
+    rounding_undecided,  // see read_pi_multiple
 };
 
 struct answer {
@@ -23,6 +25,8 @@ struct answer {
     // What was typed for this answer, kept to quote it back to the user; for
     // an answer that is too long, only its first answer_length_limit + 1 bytes.
     std::string text;
+    // Typed as a multiple of pi ("pi/2"): the text says more than the value.
+    bool in_pi = false;
 };
 
 // Far beyond any real number (a double needs at most a few dozen digits), yet
@@ -34,6 +38,8 @@ constexpr std::size_t answer_length_limit = 4096;
 // nothing else.  Text stuck to a number ("1x", "3.0.1", "0x10") makes the
 // whole word not a number; a decimal comma followed by a digit ("2,5") is
 // told apart, to suggest the point.  "nan" and "inf" are not numbers here.
+// A multiple of pi ("pi", "-3pi/4", "2*pi", "0.5PI"; see pi_multiple.hpp) is
+// the double nearest its value.
 answer parse_answer(std::string_view word);
 
 // Skips blanks (spaces, tabs, line ends), reads the next word, the whole run

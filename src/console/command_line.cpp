@@ -2,7 +2,7 @@
 // have, so the program needs nothing beyond a compiler to build: GNU-style
 // options (-d 3, -d3, --digits 3, --digits=3, --dig 3, grouped flags -es, "--"
 // before arguments).  Arguments and options may come in any order, and a
-// number that starts with a minus sign ("-1", "-.5") is an argument, not an
+// number that starts with a minus sign ("-1", "-.5", "-pi/2") is an argument, not an
 // option, as GNU seq has it.  getopt_long's own messages are English and
 // differ between the two libraries, so it is kept quiet and every way of
 // going wrong is told here in Polish.
@@ -33,13 +33,18 @@ struct usage_error {
     throw usage_error{std::move(line)};
 }
 
-double number_argument(const std::string& word, const char* name)
+answer checked_number(const std::string& word, const char* name)
 {
-    const answer got = parse_answer(word);
+    answer got = parse_answer(word);
     if (got.problem != answer_problem::none) {
         refuse(describe_problem(name, got));
     }
-    return got.value;
+    return got;
+}
+
+double number_argument(const std::string& word, const char* name)
+{
+    return checked_number(word, name).value;
 }
 
 // A whole number from `least` to `most`, for --digits and --threads.
@@ -78,7 +83,11 @@ bool is_argument(std::string_view word)
     if (word.size() < 2 || word[0] != '-') {
         return true;
     }
-    return digit(word[1]) || (word.size() > 2 && word[1] == '.' && digit(word[2]));
+    const auto pi_start = [](char p, char i) {
+        return (p == 'p' || p == 'P') && (i == 'i' || i == 'I');
+    };
+    return digit(word[1]) || (word.size() > 2 && word[1] == '.' && digit(word[2])) ||
+           (word.size() > 2 && pi_start(word[1], word[2]));
 }
 
 // The long options a word names, as getopt_long matches them: the exact name,
@@ -152,10 +161,16 @@ void read_numbers(const option_values& values, command_line_request& request)
         refuse(std::string("blad: brak argumentu: ") + names[values.numbers.size()]);
     }
     double* targets[] = {&request.a, &request.b, &request.n};
+    bool limits_in_pi = false;
     for (std::size_t i = 0; i < wanted; ++i) {
         // The answer's name without the letter: as in the dialogue's messages.
         const std::string name(names[i], std::string_view(names[i]).find(" ("));
-        *targets[i] = number_argument(values.numbers[i], name.c_str());
+        const answer got = checked_number(values.numbers[i], name.c_str());
+        *targets[i] = got.value;
+        limits_in_pi = limits_in_pi || (i < 2 && got.in_pi);
+    }
+    if (limits_in_pi) {
+        request.typed = typed_limits{values.numbers[0], values.numbers[1]};
     }
 }
 

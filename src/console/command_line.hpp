@@ -2,6 +2,7 @@
 #pragma once
 
 #include "number_format.hpp"
+#include "typed_limits.hpp"
 
 #include <optional>
 #include <string>
@@ -15,6 +16,8 @@ struct command_line_request {
     // Given, or found from the tolerance.
     double n = 0.0;
     std::optional<double> tolerance;
+    // A and B as typed, when either was a multiple of pi.
+    std::optional<typed_limits> typed;
 
     number_format numbers;
     bool error = false;

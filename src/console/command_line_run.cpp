@@ -121,7 +121,7 @@ int run_table(const command_line_request& request, const report_style& style)
         write_table_json(std::cout, rows);
     }
     const int status = finish_output();
-    if (!request.plot.empty() && !write_errors_picture(request.plot, rows)) {
+    if (!request.plot.empty() && !write_errors_picture(request.plot, rows, request.typed)) {
         return no_result;
     }
     return status;
@@ -146,7 +146,7 @@ int run_once(const command_line_request& request, const report_style& style)
         write_run_text(std::cout, facts, style, request.tolerance);
     }
     const int status = finish_output();
-    if (!request.plot.empty() && !write_rectangles_picture(request.plot, facts)) {
+    if (!request.plot.empty() && !write_rectangles_picture(request.plot, facts, request.typed)) {
         return no_result;
     }
     return status;
@@ -180,6 +180,6 @@ int run_command_line(int argc, const char* const* argv)
     if (const auto refusal = refuse_run(request.a, request.b, request.n)) {
         return fail(*refusal);
     }
-    const report_style style{request.numbers, request.error};
+    const report_style style{request.numbers, request.error, request.typed};
     return request.table ? run_table(request, style) : run_once(request, style);
 }

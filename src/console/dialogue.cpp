@@ -2,14 +2,17 @@
 
 #include "answer.hpp"
 #include "calkowanie.hpp"
+#include "console_streams.hpp"
 #include "pause.hpp"
 #include "progress_line.hpp"
 #include "quiet_keyboard.hpp"
 #include "run_refusal.hpp"
+#include "words_left.hpp"
 
 #include <cmath>
 #include <iostream>
 #include <iterator>
+#include <limits>
 #include <optional>
 #include <string>
 
@@ -52,21 +55,73 @@ std::optional<std::string> refuse_answers(const double* answers, std::size_t ans
     return std::nullopt;
 }
 
-}  // namespace
-
-int run_dialogue()
+bool input_ended(const answer& got)
 {
-    double answers[std::size(questions)];
-    for (std::size_t i = 0; i < std::size(questions); ++i) {
-        std::cout << questions[i].text;
+    return got.problem == answer_problem::end_of_input ||
+           got.problem == answer_problem::read_failed;
+}
+
+// What the console user typed after a refused answer on the same line was
+// typed on top of a mistake: the question is asked afresh.
+void drop_rest_of_line()
+{
+    std::cin.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
+}
+
+// Asks the questions from `next` on until all are answered and accepted.
+// At the console a refused answer is told and its question asked again
+// (both limits again when they are refused as a pair); elsewhere, and when
+// the input ends, the refusal ends the dialogue: its status is returned.
+std::optional<int> ask(double* answers, std::size_t next, bool ask_again)
+{
+    while (next < std::size(questions)) {
+        const question& q = questions[next];
+        std::cout << q.text;
         const answer got = read_answer_from_standard_input();
-        if (got.problem != answer_problem::none) {
-            return fail(describe_problem(questions[i].name, got));
+        if (input_ended(got)) {
+            return fail(describe_problem(q.name, got));
         }
-        answers[i] = got.value;
-        if (const auto refusal = refuse_answers(answers, i + 1)) {
+        std::optional<std::string> refusal;
+        std::size_t again_from = next;
+        bool line_read = false;
+        if (got.problem != answer_problem::none) {
+            refusal = describe_problem(q.name, got);
+        } else {
+            answers[next] = got.value;
+            if (next + 1 == std::size(questions)) {
+                refusal = refuse_words_left(q.name, got.text, read_rest_of_line(std::cin));
+                line_read = true;
+            }
+            if (!refusal) {
+                refusal = refuse_answers(answers, next + 1);
+                if (refusal && next == upper_limit_question) {
+                    again_from = 0;
+                }
+            }
+        }
+        if (!refusal) {
+            ++next;
+            continue;
+        }
+        if (!ask_again) {
             return fail(*refusal);
         }
+        std::cerr << *refusal << '\n';
+        if (!line_read) {
+            drop_rest_of_line();
+        }
+        next = again_from;
+    }
+    return std::nullopt;
+}
+
+// The dialogue from question `first_question` on (the answers before it are
+// in `answers`), the run, and the estimate.  A run whose step stalls asks for
+// the count again at the console, since its message says to take fewer.
+int run_from(double* answers, std::size_t first_question, bool ask_again)
+{
+    if (const auto status = ask(answers, first_question, ask_again)) {
+        return *status;
     }
     const double a = answers[0];
     const double b = answers[1];
@@ -88,6 +143,10 @@ int run_dialogue()
         progress.erase();
     }
     if (std::isnan(area)) {
+        if (ask_again) {
+            std::cerr << stalled_step_message(a, b, n) << '\n';
+            return run_from(answers, std::size(questions) - 1, ask_again);
+        }
         return fail(stalled_step_message(a, b, n));
     }
     // A full disk or a closed output shows only when the buffer is flushed.
@@ -96,4 +155,12 @@ int run_dialogue()
     }
     pause_before_exit(pause_after::result);
     return 0;
+}
+
+}  // namespace
+
+int run_dialogue()
+{
+    double answers[std::size(questions)];
+    return run_from(answers, 0, standard_streams_are_console());
 }

@@ -3,7 +3,7 @@
 #include "version.hpp"
 
 const char* const help_text =
-    "uzycie: calkowanie                    trzy pytania, jak bez argumentow zawsze\n"
+    "uzycie: calkowanie                    pyta o granice i liczbe przedzialow\n"
     "        calkowanie [OPCJE] A B N      pole pod |sin x| od A do B, N przedzialow\n"
     "        calkowanie [OPCJE] --tolerance T A B\n"
     "\n"
@@ -18,13 +18,13 @@ const char* const help_text =
     "                     ta sama liczbe;  np. calkowanie --shortest 0 1 1000\n"
     "  -e, --error        pole dokladne, blad bezwzgledny i wzgledny, a w nim\n"
     "                     blad metody (z ograniczeniem) i blad zaokraglen petli\n"
-    "                     np. calkowanie --error 0 3.14159265358979 1000\n"
+    "                     np. calkowanie --error 0 pi 1000\n"
     "  -t, --table        wiersz dla 1, 10, 100, ... przedzialow az do N (i dla N):\n"
     "                     przyblizenie, blad, blad metody, zaokraglenia i iloraz\n"
     "                     kolejnych bledow metody;  np. calkowanie --table 0 3 1e6\n"
     "  -T, --tolerance T  najmniejsza liczba przedzialow, dla ktorej ograniczenie\n"
     "                     bledu metody nie przekracza T, i wynik dla niej\n"
-    "                     np. calkowanie --tolerance 1e-8 0 3.14159265358979\n"
+    "                     np. calkowanie --tolerance 1e-8 0 pi\n"
     "  -j, --threads K    liczba watkow (domyslnie: procesory dostepne programowi)\n"
     "                     np. calkowanie --threads 1 0 1000 1e8\n"
     "      --json         to samo jako obiekt JSON (klucze po angielsku, 17 cyfr);\n"
@@ -37,8 +37,10 @@ const char* const help_text =
     "  -V, --version      wersja programu;  np. calkowanie --version\n"
     "\n"
     "liczby z kropka dziesietna (0.5, nie 0,5), moga miec wykladnik (1e6); liczba\n"
-    "przedzialow tez moze byc ulamkowa.  ujemne granice wprost: calkowanie -1 1 100;\n"
-    "po \"--\" kazde slowo jest liczba, nie opcja: calkowanie -- -3 -1 10\n"
+    "przedzialow tez moze byc ulamkowa.  wielokrotnosci pi: pi, 2pi, pi/2, 3pi/4,\n"
+    "-3*pi/4, 0.5pi (najblizsza im liczba double).  ujemne granice wprost:\n"
+    "calkowanie -1 1 100;  po \"--\" kazde slowo jest liczba, nie opcja:\n"
+    "calkowanie -- -3 -1 10\n"
     "\n"
     "status: 0 wynik, 1 brak wyniku, 2 bledne uzycie\n";
 

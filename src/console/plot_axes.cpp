@@ -296,3 +296,8 @@ std::string label_number(double value, int digits)
         : std::to_chars(buffer, buffer + sizeof buffer, value);
     return tidy_exponent(std::string(buffer, result.ptr));
 }
+
+std::string limit_label(double value, const std::string* typed)
+{
+    return typed == nullptr ? label_number(value) : typed_and_value(*typed, label_number(value));
+}

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "svg_document.hpp"
+#include "typed_limits.hpp"
 
 #include <string>
 #include <string_view>
@@ -98,3 +99,7 @@ void draw_notes(svg_document& svg, const plot_area& area, const std::vector<std:
 // same double, or `digits` significant digits; exponents written "1e8",
 // "2.5e-17".
 std::string label_number(double value, int digits = 0);
+
+// A limit for a title: its value, or the text typed beside it, "pi
+// (3.141592653589793)".
+std::string limit_label(double value, const std::string* typed);

@@ -158,7 +158,8 @@ void draw_crossover(svg_document& svg, double count, double log_count, const sca
 std::vector<std::string> title_lines(const error_plot& plot)
 {
     std::vector<std::string> lines{"Blad metody i zaokraglenia petli: y = |sin x| od " +
-                                   label_number(plot.a) + " do " + label_number(plot.b)};
+                                   limit_label(plot.a, plot.typed ? &plot.typed->a : nullptr) + " do " +
+                                   limit_label(plot.b, plot.typed ? &plot.typed->b : nullptr)};
     if (plot.rows.size() > 1) {
         lines.push_back("n = " + label_number(plot.rows.front().count) + ", " +
                         label_number(plot.rows[1].count) + (plot.rows.size() > 2 ? ", ..., " : ", ") +

@@ -4,6 +4,7 @@
 
 #include "plot_axes.hpp"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@ struct error_plot {
     double a = 0.0;
     double b = 0.0;
     std::vector<error_row> rows;
+    std::optional<typed_limits> typed;  // the limits as typed, beside their values
 };
 
 // The data are drawn inside this area of the picture.

@@ -23,7 +23,8 @@ bool write_picture(const std::string& file, const std::string& svg)
 
 }  // namespace
 
-bool write_rectangles_picture(const std::string& file, const run_facts& run)
+bool write_rectangles_picture(const std::string& file, const run_facts& run,
+                              const std::optional<typed_limits>& typed)
 {
     rectangles_plot plot;
     plot.a = run.a;
@@ -32,12 +33,15 @@ bool write_rectangles_picture(const std::string& file, const run_facts& run)
     plot.step = (run.b - run.a) / run.n;  // as calkowanie takes it
     plot.estimate = run.estimate;
     plot.true_area = run.area.to_double();
+    plot.typed = typed;
     return write_picture(file, rectangles_svg(plot));
 }
 
-bool write_errors_picture(const std::string& file, const std::vector<run_facts>& rows)
+bool write_errors_picture(const std::string& file, const std::vector<run_facts>& rows,
+                          const std::optional<typed_limits>& typed)
 {
     error_plot plot;
+    plot.typed = typed;
     if (!rows.empty()) {
         plot.a = rows.front().a;
         plot.b = rows.front().b;

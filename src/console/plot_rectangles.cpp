@@ -255,8 +255,8 @@ void draw_band(svg_document& svg, const rectangles_plot& plot, double low, doubl
 std::vector<std::string> title_lines(const rectangles_plot& plot)
 {
     std::vector<std::string> lines;
-    lines.push_back("Metoda prostokatow (punkt srodkowy): y = |sin x| od " + label_number(plot.a) +
-                    " do " + label_number(plot.b) + ", n = " + label_number(plot.count));
+    lines.push_back("Metoda prostokatow (punkt srodkowy): y = |sin x| od " + limit_label(plot.a, plot.typed ? &plot.typed->a : nullptr) +
+                    " do " + limit_label(plot.b, plot.typed ? &plot.typed->b : nullptr) + ", n = " + label_number(plot.count));
     std::string facts = std::isnan(plot.estimate)
         ? std::string("przyblizenie: brak wyniku")
         : "przyblizenie = " + label_number(plot.estimate, 10);

@@ -4,6 +4,7 @@
 #include "plot_axes.hpp"
 
 #include <limits>
+#include <optional>
 #include <string>
 
 struct rectangles_plot {
@@ -13,6 +14,7 @@ struct rectangles_plot {
     double step = 0.0;      // h = (b - a) / n, as the run computed it
     double estimate = 0.0;  // NaN: the run gave no result
     double true_area = std::numeric_limits<double>::quiet_NaN();  // NaN: not shown
+    std::optional<typed_limits> typed;  // the limits as typed, beside their values
 };
 
 // The data are drawn inside this area of the picture.

@@ -72,6 +72,11 @@ void write_run_text(std::ostream& out, const run_facts& facts, const report_styl
         out << format_number(facts.estimate, numbers) << '\n';
         return;
     }
+    if (style.error && style.typed) {
+        line(out, "przedzial", style.typed->a + " .. " + style.typed->b + " (" +
+                                   format_number(facts.a, numbers) + " .. " +
+                                   format_number(facts.b, numbers) + ")");
+    }
     if (tolerance) {
         line(out, "liczba przedzialow", count_text(facts.n));
     }

@@ -3,6 +3,7 @@
 
 #include "number_format.hpp"
 #include "run_facts.hpp"
+#include "typed_limits.hpp"
 
 #include <iosfwd>
 #include <optional>
@@ -12,6 +13,8 @@ struct report_style {
     number_format numbers;
     // The exact values and the errors beside the estimate.
     bool error = false;
+    // Shown as typed beside their values in the --error report.
+    std::optional<typed_limits> typed;
 };
 
 // One run.  Without --error or --tolerance, just the estimate on a line, as

@@ -96,6 +96,12 @@ double calkowanie(double a, double b, double n)
 
 double calkowanie(double a, double b, double n, const integration_options& options)
 {
-    return integrate(a, b, n, options.threads, options.block_samples,
+    return calkowanie_in_blocks(a, b, n, options, 0);
+}
+
+double calkowanie_in_blocks(double a, double b, double n, const integration_options& options,
+                            std::size_t block)
+{
+    return integrate(a, b, n, options.threads, block,
                      options.on_progress ? &options.on_progress : nullptr);
 }

@@ -58,7 +58,6 @@ struct integration_options {
     // thread for short runs, every processor the process may use (its
     // affinity mask) for long ones.
     unsigned threads = 0;
-    std::size_t block_samples = 0;
 };
 
 double calkowanie(double a, double b, double n, const integration_options& options);

@@ -11,7 +11,6 @@ constexpr const char* grid_style = "stroke=\"#e3e3e3\" stroke-width=\"1\"";
 constexpr const char* frame_style = "fill=\"none\" stroke=\"#333333\" stroke-width=\"1\"";
 constexpr const char* tick_style = "stroke=\"#333333\" stroke-width=\"1\"";
 constexpr double tick_length = 5;
-constexpr double font_size = 13;
 
 // "1e+08" -> "1e8", "2.5e-07" -> "2.5e-7"
 std::string tidy_exponent(std::string text)

@@ -158,8 +158,11 @@ template <class T>
         return {r.a_high, r.a_low, r.b_high, r.b_low};
     } else {
         // GCC 12 takes the lane stores for reads of an uninitialized vector.
+        // Clang has no such warning group, and would warn of the pragma.
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
         table_values<T> out{};
         for (int l = 0; l < lane_count<T>; ++l) {
             const sine_table_row& r = sine_table[row[l]];
@@ -169,7 +172,9 @@ template <class T>
             out.b_low[l] = r.b_low;
         }
         return out;
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic pop
+#endif
     }
 }
 

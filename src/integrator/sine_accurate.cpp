@@ -30,7 +30,8 @@ double magnitude(double x)
 // again with continued fractions), so that is a relative error under 2^-191.
 // Rounding it to rh and the rest to rl adds at most half an ulp of rl,
 // |rl| 2^-53 <= |rh| 2^-106.  Together under 2^-105.  Even a distance of
-// 2^-140 would keep 2^-100.
+// 2^-140 would keep 2^-100.  (tests/sine_bounds_proof.py recomputes the
+// distance and this bound from `words` below.)
 int reduce_half_pi_large(double x, double& rh, double& rl)
 {
     if (!is_finite(x)) {

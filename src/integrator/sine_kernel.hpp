@@ -81,6 +81,7 @@ constexpr double cos_6 = -0x1.6c16c16c16c17p-10; // -1/720
 //     pi/512 - (C1 + C2 + C3 + C4), times j ................... 2^-138.5 j
 //     j C4 rounded ........................................... 2^-137.3 j
 //     tl = e2 - j C4 rounded (|j C4| part) ..................... 2^-137.3 j
+//     B_l times the j C4 in tl, left out ....................... 2^-138.3 j
 //   Relative, independent of t:
 //     tl rounded (|e2| part), B tl rounded ...................... 2^-104
 //     huge arguments: reduce_half_pi_large's 2^-100 |r| ........ 2^-99.3
@@ -93,14 +94,16 @@ constexpr double cos_6 = -0x1.6c16c16c16c17p-10; // -1/720
 //     B_l (sin t - t) left out ................................. 0.09 u z
 //     Taylor tails t^9/9!, t^8/8! .............................. 2^-63 z
 //   The exact steps (two-products, two-sums, t0 and s) add nothing.
-// So |hi + lo - v| <= v (2^-98.5 + 2.95 u z) + 2^-135.9 j, which the
+// So |hi + lo - v| <= v (2^-98.5 + 2.95 u z) + 2^-135.7 j, which the
 // constants below round up, leaving room for the rounding of err itself and
 // of the test (2^-105 v).  Two of them are taken with room to spare, so
 // that the errors seen on millions of arguments (sine_fast_path_check.py)
 // stay within a quarter of the bound: the z terms, seen up to 1.0 u z in row
 // 1 (where |A| = 1.6 v), are taken as 6 u z; the j terms, met nearly in full
 // near multiples of pi, four times over.  Either costs only a few more
-// arguments left to the accurate path.
+// arguments left to the accurate path.  tests/sine_bounds_proof.py works
+// every line of this budget out again from the constants here and in
+// sine_table.inc, and fails when one of them no longer fits.
 constexpr double error_relative = 0x1p-98;
 constexpr double error_relative_per_z = 0x1.8p-51;  // 6 u
 constexpr double error_per_j = 0x1p-133;

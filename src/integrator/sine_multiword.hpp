@@ -1,7 +1,9 @@
 // The accurate sine in N-word fixed point (multiword.hpp): the reduction of
 // any double by pi/2 and |sin| of the reduced argument, each with an error
 // bound in units of 2^-64N (ulp below).  Templates, so that the tests can run
-// the same code at low precision and watch the rounding test refuse.
+// the same code at low precision and watch the rounding test refuse.  The
+// bounds below are worked out again, from the constants here, by
+// tests/sine_bounds_proof.py.
 #pragma once
 
 #include "multiword.hpp"

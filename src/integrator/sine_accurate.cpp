@@ -3,6 +3,7 @@
 #include "multiword.hpp"
 #include "sine_multiword.hpp"
 
+#include <atomic>
 #include <bit>
 #include <cstdint>
 #include <limits>
@@ -15,6 +16,8 @@ bool is_finite(double x)
 {
     return ((std::bit_cast<std::uint64_t>(x) >> 52) & 0x7ff) != 0x7ff;
 }
+
+std::atomic<std::uint64_t> guesses{0};
 
 double magnitude(double x)
 {
@@ -81,8 +84,15 @@ double abs_sine_accurate(double x)
         return result;
     }
     // Not reached for any known double: |sin x| would have to lie within
-    // 2^-800 of a midpoint.  The double nearest the 15-word value it is.
+    // 2^-800 of a midpoint.  The double nearest the 15-word value it is, and
+    // the count that the tests hold at zero says so.
+    guesses.fetch_add(1, std::memory_order_relaxed);
     return result;
+}
+
+std::uint64_t accurate_path_guesses()
+{
+    return guesses.load(std::memory_order_relaxed);
 }
 
 }  // namespace sine_detail

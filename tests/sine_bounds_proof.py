@@ -210,8 +210,9 @@ def fast_path(src):
     for what, value in j_terms.items():
         print("      %-45s 2^%.2f j" % (what, log2(value)))
     j_sum = sum(j_terms.values())
-    check(j_max < 2**29 and log2(j_sum) <= -135.7,
-          "j < 2^29 below 2^20, and the j terms are within the budget's 2^-135.7 j")
+    check(j_bits <= 28 and log2(j_sum) <= -135.7,
+          "j < 2^%d below 2^%g, and the j terms are within the budget's 2^-135.7 j"
+          % (j_bits, log2(high_cut)))
     check(4 * j_sum <= per_j,
           "the j terms, 2^%.2f j, taken four times over, fit error_per_j = 2^%g"
           % (log2(j_sum), log2(per_j)))

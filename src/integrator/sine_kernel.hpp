@@ -53,8 +53,10 @@ struct sine_table_row {
 #include "sine_table.inc"
 
 // The fast path covers 2^-26 <= |x| < 2^20.  Below, |sin x| rounds to |x|;
-// above, j = nearest(x / (pi/512)) no longer fits the 29 bits that keep
-// j * pi_512_n exact.
+// above, the exact reduction by pi/2 comes first.  The short reduction needs
+// j = nearest(x / (pi/512)) below 2^29, so that j times C1, C2 and C3 (at
+// most 24 bits each) is exact: that holds up to |x| = 2^29 pi/512, about
+// 2^21.6, and 2^20 is the power of two below it (there j < 2^28).
 constexpr double fast_path_low = 0x1p-26;
 constexpr double fast_path_high = 0x1p20;
 
@@ -77,7 +79,7 @@ constexpr double cos_6 = -0x1.6c16c16c16c17p-10; // -1/720
 // a = (j mod 512) pi/512, |t| <= pi/1024 < 2^-8.3, z = t^2 < 2^-16.6, and
 // v = |A cos t + B sin t| with A = sin a, B = cos a.  Then |A| <= 2.001 v
 // and |B t| <= 1.001 v in every row.
-//   Absolute, growing like j (j < 2^29 below 2^20):
+//   Absolute, growing like j (j < 2^28 below 2^20):
 //     pi/512 - (C1 + C2 + C3 + C4), times j ................... 2^-138.5 j
 //     j C4 rounded ........................................... 2^-137.3 j
 //     tl = e2 - j C4 rounded (|j C4| part) ..................... 2^-137.3 j
@@ -197,7 +199,7 @@ template <bool kAddLow, class T>
 {
     const T shifted = x * inverse_pi_512 + round_to_integer;
     const T j = shifted - round_to_integer;
-    // |j| < 2^29 and C1, C2, C3 have 24 bits each: the products are exact.
+    // |j| < 2^28 and C1, C2, C3 have at most 24 bits: the products are exact.
     // For j != 0, |x| >= 2^-8.4, so x, j C1 and j C2 are multiples of 2^-61
     // and t0, s are below 2^-8 + |j C2|: both differences are exact.
     const T t0 = x - j * pi_512_1;

@@ -9,6 +9,10 @@ Run once from the top of the tree and commit the output:
 
     python3 tests/gen_sine_cases.py
 
+or write them elsewhere (tests/case_tables_check.py compares them so):
+
+    python3 tests/gen_sine_cases.py --output-dir DIR
+
 Groups of arguments:
   binade       a random double in every binade from 2^-1074 to 2^1023 and
                each power of two, random signs;
@@ -255,6 +259,11 @@ def write_reduction_cases(xs, path):
 
 
 def main():
+    out_dir = HERE
+    if len(sys.argv) == 3 and sys.argv[1] == "--output-dir":
+        out_dir = sys.argv[2]
+    elif len(sys.argv) != 1:
+        sys.exit("usage: gen_sine_cases.py [--output-dir DIR]")
     rng = random.Random(20261215)
     closest, (extreme, distance) = closest_per_exponent()
     print(f"closest to a multiple of pi/2: {extreme.hex()} at 2^{float(mpmath.log(distance, 2)):.2f}")
@@ -268,7 +277,7 @@ def main():
         ("published", published + [-x for x in published[::5]]),
         ("found", found_by_search(rng)),
     ]
-    count, hardest = write_sine_cases(groups, os.path.join(HERE, "sine_cases.inc"))
+    count, hardest = write_sine_cases(groups, os.path.join(out_dir, "sine_cases.inc"))
     print(f"sine_cases.inc: {count} arguments; nearest a midpoint:")
     for d, x, name in hardest:
         print(f"  {x.hex():>26} {name:10} {d:.3g} ulp")
@@ -276,7 +285,7 @@ def main():
     big = [x for x in groups[0][1] if abs(x) >= 2.0**20]
     reduction_xs = (extreme_neighbours + [-extreme] + closest[::4] + big[::6] + near_multiples()[::2]
                     + [1.0, -0.5, 0.78, 0.7853981633974483, 2.0, 1e-300, 5e-324, 0.0])
-    count = write_reduction_cases(list(dict.fromkeys(reduction_xs)), os.path.join(HERE, "reduction_cases.inc"))
+    count = write_reduction_cases(list(dict.fromkeys(reduction_xs)), os.path.join(out_dir, "reduction_cases.inc"))
     print(f"reduction_cases.inc: {count} arguments")
 
 

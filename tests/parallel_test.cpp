@@ -1,4 +1,5 @@
 #include "calkowanie.hpp"
+#include "midpoint_sum.hpp"
 
 #include <gtest/gtest.h>
 
@@ -53,8 +54,7 @@ TEST(ParallelSum, GivesTheOneThreadBitsForEveryThreadCount)
             for (std::size_t block : {std::size_t{0}, std::size_t{1}, std::size_t{7}, std::size_t{64}}) {
                 integration_options forced;
                 forced.threads = threads;
-                forced.block_samples = block;
-                const double got = calkowanie(c.a, c.b, c.n, forced);
+                const double got = calkowanie_in_blocks(c.a, c.b, c.n, forced, block);
                 EXPECT_TRUE(same_bits(got, expected))
                     << c << " threads=" << threads << " block=" << block << ": " << got
                     << " instead of " << expected;
@@ -91,14 +91,13 @@ TEST(ParallelSum, ReportsGrowingProgressOnTheCallingThread)
     bool all_on_caller = true;
     integration_options options;
     options.threads = 3;
-    options.block_samples = 1000;
     options.on_progress = [&](const integration_progress& p) {
         all_on_caller = all_on_caller && std::this_thread::get_id() == caller;
         reports.push_back(p);
     };
     // A thousand blocks: the threads claim them as they come free, and the
     // calling thread reports between its own.
-    calkowanie(0, 1, 1e6, options);
+    calkowanie_in_blocks(0, 1, 1e6, options, 1000);
 
     EXPECT_TRUE(all_on_caller);
     ASSERT_GE(reports.size(), 20u);
@@ -114,9 +113,8 @@ TEST(OneThreadSum, ReportsProgressEveryBlock)
     std::vector<std::uint64_t> done;
     integration_options options;
     options.threads = 1;
-    options.block_samples = 100;
     options.on_progress = [&](const integration_progress& p) { done.push_back(p.samples_done); };
-    calkowanie(0, 1, 1000, options);
+    calkowanie_in_blocks(0, 1, 1000, options, 100);
     EXPECT_EQ(done.size(), 10u);
     EXPECT_EQ(done.front(), 100u);
 }

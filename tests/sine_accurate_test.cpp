@@ -22,6 +22,20 @@ std::string hex(double x)
     return text;
 }
 
+// Every test program that links this file fails if any test in it made the
+// accurate path guess: the whole process is checked, whichever test ran.
+class no_guesses : public ::testing::Environment {
+public:
+    void TearDown() override
+    {
+        EXPECT_EQ(sine_detail::accurate_path_guesses(), 0u)
+            << "the accurate sine could not decide a rounding and guessed";
+    }
+};
+
+const ::testing::Environment* const checks_for_guesses =
+    ::testing::AddGlobalTestEnvironment(new no_guesses);
+
 TEST(AbsSineAccurate, EveryFixtureArgumentIsCorrectlyRounded)
 {
     int wrong = 0;

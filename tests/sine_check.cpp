@@ -34,5 +34,11 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "blad: nie mozna pisac wyniku\n");
         return 1;
     }
+    // A guess is a failure of the proof, even where the guess was right.
+    if (const auto guesses = sine_detail::accurate_path_guesses(); guesses != 0) {
+        std::fprintf(stderr, "blad: dokladna sciezka zgadywala %llu razy\n",
+                     static_cast<unsigned long long>(guesses));
+        return 1;
+    }
     return 0;
 }

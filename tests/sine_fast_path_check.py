@@ -3,6 +3,9 @@
 
     sine_fast_path_check.py DUMP_PROGRAM [COUNT [SEED]]
 
+COUNT is 10^6 unless given, or the environment's CALKOWANIE_LONG_COUNT
+(which CI sets).
+
 Runs sine_fast_path_dump and, for every argument, compares the unrounded
 hi + lo with |sin x| at 200 bits.  Fails if any error exceeds a quarter of
 the bound err the fast path claims (the bound is a worst case, so the errors
@@ -10,6 +13,7 @@ seen must stay well inside it), or if funkcja(x) is not |sin x| rounded to
 nearest where the fast path decided it.  Prints the largest error/bound
 ratio and how often the rounding test left the argument to the accurate path.
 """
+import os
 import subprocess
 import sys
 
@@ -20,7 +24,7 @@ mpmath.mp.prec = 200
 
 def main():
     program = sys.argv[1]
-    count = sys.argv[2] if len(sys.argv) > 2 else "1000000"
+    count = sys.argv[2] if len(sys.argv) > 2 else os.environ.get("CALKOWANIE_LONG_COUNT", "1000000")
     seed = sys.argv[3] if len(sys.argv) > 3 else "1"
     dump = subprocess.run([program, count, seed], check=True, capture_output=True, text=True).stdout
     worst = 0.0

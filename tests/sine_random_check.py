@@ -3,7 +3,8 @@
 
     python3 tests/sine_random_check.py SINE_CHECK [--accurate] [-n N] [--seed S]
 
-draws N arguments (default 10^6; a third uniform on [0, 1000], a third
+draws N arguments (default 10^6, or the environment's
+CALKOWANIE_LONG_COUNT, which CI sets; a third uniform on [0, 1000], a third
 across the binades from 2^-1074 to 2^1023, a third within 2^20 ulps of a
 multiple of pi/2 up to 10^6 pi/2; random signs), runs the program
 SINE_CHECK (tests/sine_check.cpp) on them and compares every result, bit for
@@ -52,7 +53,7 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("program")
     parser.add_argument("--accurate", action="store_true", help="check the accurate path, not funkcja")
-    parser.add_argument("-n", type=int, default=10**6)
+    parser.add_argument("-n", type=int, default=int(os.environ.get("CALKOWANIE_LONG_COUNT", 10**6)))
     parser.add_argument("--seed", type=int, default=1)
     args = parser.parse_args()
 

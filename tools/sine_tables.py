@@ -46,13 +46,13 @@ def main():
     out.append("// pi/512 = C1 + C2 + C3 + C4 + e, |e| = %s" % mpmath.nstr(abs(rest), 3))
     names = ("pi_512_1", "pi_512_2", "pi_512_3", "pi_512_4")
     for name, piece in zip(names, pieces):
-        out.append("constexpr double %s = %s;" % (name, piece.hex()))
-    out.append("constexpr double inverse_pi_512 = %s;" % float(ROWS / mpmath.pi).hex())
-    out.append("constexpr unsigned sine_table_rows = %d;" % ROWS)
+        out.append("inline constexpr double %s = %s;" % (name, piece.hex()))
+    out.append("inline constexpr double inverse_pi_512 = %s;" % float(ROWS / mpmath.pi).hex())
+    out.append("inline constexpr unsigned sine_table_rows = %d;" % ROWS)
     out.append("")
     out.append("// Row i: a = i pi/512, A = sin a, B = cos a.  Columns: A high, A low,")
     out.append("// B high, B low.")
-    out.append("constexpr sine_table_row sine_table[sine_table_rows] = {")
+    out.append("inline constexpr sine_table_row sine_table[sine_table_rows] = {")
     for i in range(ROWS):
         a = i * step
         ah, al = double_double(mpmath.sin(a))

@@ -58,15 +58,6 @@ int fail(const std::string& line)
     return no_result;
 }
 
-std::string stall_message(double a, double b, double n)
-{
-    return "blad: krok " + shortest_text((b - a) / n) +
-           " = (B - A) / N ginie w zaokragleniu przy punktach rzedu " +
-           shortest_text(std::fmax(std::fabs(a), std::fabs(b))) +
-           ": punkt podzialu przestaje sie przesuwac, wiec wyniku nie ma;"
-           " zmniejsz N albo przesun przedzial blizej zera";
-}
-
 // 1, 10, 100, ... below n, then n.
 std::vector<double> table_counts(double n)
 {
@@ -105,7 +96,7 @@ int run_table(const command_line_request& request, const report_style& style)
         facts.estimate = integrator.estimate(request.a, request.b, count);
         if (std::isnan(facts.estimate)) {
             integrator.finish();
-            return fail(stall_message(request.a, request.b, count));
+            return fail(stalled_step_message(request.a, request.b, count));
         }
         add_exact_values(facts);
         if (!request.json) {
@@ -134,7 +125,7 @@ int run_once(const command_line_request& request, const report_style& style)
     facts.estimate = integrator.estimate(request.a, request.b, request.n);
     integrator.finish();
     if (std::isnan(facts.estimate)) {
-        return fail(stall_message(request.a, request.b, request.n));
+        return fail(stalled_step_message(request.a, request.b, request.n));
     }
     // The picture's title shows the true area too.
     if (style.error || !request.plot.empty()) {

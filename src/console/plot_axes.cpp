@@ -11,7 +11,15 @@ constexpr const char* grid_style = "stroke=\"#e3e3e3\" stroke-width=\"1\"";
 constexpr const char* frame_style = "fill=\"none\" stroke=\"#333333\" stroke-width=\"1\"";
 constexpr const char* tick_style = "stroke=\"#333333\" stroke-width=\"1\"";
 constexpr double tick_length = 5;
-constexpr double font_size = 13;
+
+// Quotients such as 0.3 / 0.1 and powers such as 10^floor(log10 0.2) come out
+// a few ulps off the whole number or the step they mean (2.9999999999999996):
+// a tick at the very end of the range, or a step of exactly 2 or 5, must not
+// be lost to that.  The slack is far above such errors (a few 1e-16 of
+// quotients that stay below a million or so; above, it is lost in rounding
+// and harmless) and far below the 1 between ticks; a tick 1e-9 of a step
+// past the range lies on the same pixel as its end.
+constexpr double rounding_slack = 1e-9;
 
 // "1e+08" -> "1e8", "2.5e-07" -> "2.5e-7"
 std::string tidy_exponent(std::string text)
@@ -125,7 +133,7 @@ std::vector<axis_tick> round_ticks(double low, double high, int most)
     int exponent = static_cast<int>(std::floor(std::log10(rough)));
     double step = decade;
     for (const double factor : {1.0, 2.0, 5.0, 10.0}) {
-        if (factor * decade >= rough * (1 - 1e-9)) {
+        if (factor * decade >= rough * (1 - rounding_slack)) {
             step = factor * decade;
             if (factor == 10.0) {
                 ++exponent;
@@ -134,8 +142,8 @@ std::vector<axis_tick> round_ticks(double low, double high, int most)
         }
     }
     const int decimals = exponent < 0 ? -exponent : 0;
-    const double first = std::ceil(low / step - 1e-9);
-    const double last = std::floor(high / step + 1e-9);
+    const double first = std::ceil(low / step - rounding_slack);
+    const double last = std::floor(high / step + rounding_slack);
     std::vector<axis_tick> ticks;
     for (int i = 0; i <= most + 1 && first + i <= last; ++i) {
         const double value = (first + i) * step;
@@ -159,9 +167,9 @@ std::vector<axis_tick> pi_ticks(double low, double high)
     }
     const long long stride = halves <= 8 ? 1 : halves <= 16 ? 2 : 4;
     const long long first =
-        static_cast<long long>(std::ceil(low / half_pi / static_cast<double>(stride) - 1e-9)) * stride;
+        static_cast<long long>(std::ceil(low / half_pi / static_cast<double>(stride) - rounding_slack)) * stride;
     std::vector<axis_tick> ticks;
-    for (long long j = first; j * half_pi <= high + 1e-9 * half_pi; j += stride) {
+    for (long long j = first; j * half_pi <= high + rounding_slack * half_pi; j += stride) {
         ticks.push_back({static_cast<double>(j) * half_pi, pi_label(j), ""});
     }
     return ticks;

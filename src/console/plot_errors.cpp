@@ -63,9 +63,14 @@ struct decades {
     int last;
 };
 
+// low and high are decimal logarithms: log10 of 1e-3 may come out a few ulps
+// below -3.  The slack (far above those, far below the 1 between decades)
+// keeps such a power of ten its own decade instead of adding one below.
 decades decades_around(double low, double high)
 {
-    decades range{static_cast<int>(std::floor(low + 1e-9)), static_cast<int>(std::ceil(high - 1e-9))};
+    constexpr double rounding_slack = 1e-9;
+    decades range{static_cast<int>(std::floor(low + rounding_slack)),
+                  static_cast<int>(std::ceil(high - rounding_slack))};
     if (range.last <= range.first) {
         range.last = range.first + 1;
     }

@@ -1,6 +1,7 @@
 #include "plot_rectangles.hpp"
 
 #include "calkowanie.hpp"
+#include "point_plan.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -62,24 +63,19 @@ double largest_height(double low, double high)
     return holds_crest(low, high) ? 1.0 : std::max(funkcja(low), funkcja(high));
 }
 
-// The points the integration loop visits, walked the same way.  The walk ends
-// early after `most` points, and when the step no longer moves the point.
+// The points the integration loop visits, from the integrator's own plan of
+// them (the very doubles of the walk).  At most `most` points; `stalled` when
+// the step no longer moves the point.
 std::vector<double> loop_points(double a, double b, double h, std::size_t most, bool& stalled)
 {
-    std::vector<double> points;
     stalled = false;
     if (!(h > 0)) {
-        return points;
+        return {};
     }
-    for (double x = a + h / 2; b > x && points.size() < most;) {
-        points.push_back(x);
-        const double next = x + h;
-        if (next == x) {
-            stalled = true;
-            break;
-        }
-        x = next;
-    }
+    const point_plan plan = plan_points(a + h / 2, b, h, most);
+    stalled = plan.end == plan_end::stalled;
+    std::vector<double> points(static_cast<std::size_t>(plan.samples));
+    fill_points(plan, 0, points.size(), points.data());
     return points;
 }
 

@@ -1,7 +1,9 @@
 // Limits and counts that have no honest area to print.  The integrator gives
 // 0 for a step that does not move forward and NaN for a stalled one; the
 // console refuses such runs with a message that says what to type instead.
-// The dialogue and the command line give the same messages.
+// The dialogue and the command line both take these messages from here, so
+// each refusal has one text; the command line has further messages of its
+// own for its options and usage.
 #pragma once
 
 #include <optional>

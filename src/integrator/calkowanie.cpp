@@ -47,24 +47,32 @@ double integrate(double a, double b, double n, unsigned threads, std::size_t blo
     if (!(h > 0.0)) {
         return 0.0;
     }
+    // x_0 = a + h/2,  x_{k+1} = x_k + h,  s += |sin x_k| * h  while b > x_k
+    point_plan plan = plan_points(a + h / 2.0, b, h, plan_limit);
+    if (plan.end == plan_end::stalled) {
+        return std::numeric_limits<double>::quiet_NaN();
+    }
+    // n is a divisor, not a count of samples: reversed limits with a negative
+    // count give a step greater than zero whose first point already lies past
+    // b, and a fractional count one sample more than its whole part.  The
+    // plan counts the samples; a run longer than one plan has more than
+    // anything below.
+    const bool counted = plan.end == plan_end::ended;
+    if (counted && plan.samples == 0) {
+        return 0.0;
+    }
     if (block == 0) {
         // A short run gets blocks no longer than itself: clearing buffers it
         // never fills would cost more than its sum.  Any block length gives
         // the same bits.
-        block = n < static_cast<double>(default_block)
-                    ? std::max(smallest_block, static_cast<std::size_t>(n) + 2)
+        block = counted && plan.samples < default_block
+                    ? std::max<std::size_t>(smallest_block, plan.samples)
                     : default_block;
     }
-    // With h = (b - a) / n there are about (b - a) / h = n samples.
-    threads = choose_threads(n, threads);
+    threads = choose_threads(counted ? static_cast<double>(plan.samples) : n, threads);
     double s = 0.0;
     std::uint64_t done = 0;
-    // x_0 = a + h/2,  x_{k+1} = x_k + h,  s += |sin x_k| * h  while b > x_k
-    for (double x = a + h / 2.0;;) {
-        const point_plan plan = plan_points(x, b, h, plan_limit);
-        if (plan.end == plan_end::stalled) {
-            return std::numeric_limits<double>::quiet_NaN();
-        }
+    for (;;) {
         const planned_sum part{plan, h, s, done, n};
         s = threads == 1 ? sum_on_one_thread(part, block, progress)
                          : sum_on_threads(part, threads, block, progress);
@@ -72,7 +80,10 @@ double integrate(double a, double b, double n, unsigned threads, std::size_t blo
             return s;
         }
         done += plan.samples;
-        x = plan.next_point;
+        plan = plan_points(plan.next_point, b, h, plan_limit);
+        if (plan.end == plan_end::stalled) {
+            return std::numeric_limits<double>::quiet_NaN();
+        }
     }
 }
 
@@ -85,6 +96,12 @@ double calkowanie(double a, double b, double n)
 
 double calkowanie(double a, double b, double n, const integration_options& options)
 {
-    return integrate(a, b, n, options.threads, options.block_samples,
+    return calkowanie_in_blocks(a, b, n, options, 0);
+}
+
+double calkowanie_in_blocks(double a, double b, double n, const integration_options& options,
+                            std::size_t block)
+{
+    return integrate(a, b, n, options.threads, block,
                      options.on_progress ? &options.on_progress : nullptr);
 }

@@ -27,7 +27,9 @@
 // Arguments that cannot give a result:
 //   * a step that is not greater than zero, or NaN (a count of zero or below,
 //     reversed limits, NaN arguments): no sample lies ahead of the first
-//     point, and the result is 0, never a negative area;
+//     point, and the result is 0, never a negative area.  Reversed limits
+//     with a negative count give a step greater than zero, but the first
+//     point already lies past b: no sample, and 0 as well;
 //   * a step so small beside the points that adding it no longer moves the
 //     point (say a = 1e17, b = 100000000000001024, n = 1024): the run would
 //     never end, and the result is a quiet NaN, meaning "no result".
@@ -58,7 +60,6 @@ struct integration_options {
     // thread for short runs, every processor the process may use (its
     // affinity mask) for long ones.
     unsigned threads = 0;
-    std::size_t block_samples = 0;
 };
 
 double calkowanie(double a, double b, double n, const integration_options& options);

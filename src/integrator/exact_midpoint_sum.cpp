@@ -11,7 +11,8 @@
 // (multiply the left by 2 sin(pi g / 2) and it telescopes).  Each factor is a
 // sine of a well-conditioned argument and the stretches' sums are all
 // positive, so the total keeps the double-double's relative accuracy.
-// Ranges with fewer points than half-periods are summed point by point.
+// Ranges with few points to a half-period are summed point by point, by
+// rotations (see forward_sum for where the line is drawn).
 #include "exact_values.hpp"
 
 #include "half_turns.hpp"
@@ -113,6 +114,12 @@ double_double forward_sum(double a, const double_double& h, double samples)
     // The half-periods from the first point's to the last point's.
     const double stretches =
         floor(first + (samples - 1.0) * step).to_double() + 1.0;
+    // Either way gives the sum to double-double accuracy, so the line only
+    // moves time, and it is a rough balance, not a measured one: a stretch
+    // costs a sine (its middle's) and a point a rotation (four products), so
+    // a stretch of at most two points is as cheap done point by point; and
+    // the closed form's fixed cost (its first and last length sines and the
+    // final division, against the rotation's two sines) is put at 8 points.
     const bool few_points = samples <= 2.0 * stretches + 8.0;
     const double_double sum = few_points ? sum_point_by_point(first, step, samples)
                                          : sum_by_stretches(first, step, samples);

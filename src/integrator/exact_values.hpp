@@ -11,8 +11,12 @@
 // doubles, and the difference is its rounding alone.
 //
 // Accuracy: about 1e-30 relative for limits up to about 1e15 in size; beyond,
-// the error grows as (|a| + |b|) * 1e-32 absolute.  No platform libm call is
-// made: the sine and the reduction are in half_turns.cpp.
+// the error grows as (|a| + |b|) * 1e-32 absolute.  No platform libm call
+// that rounds decides a bit: the sine and the reduction are the program's own
+// (half_turns.cpp).  The library calls made are exact on every conforming
+// libm: ldexp, frexp, trunc, floor, ceil, fabs, fmin, fmax, and sqrt, which
+// IEEE 754 requires correctly rounded (and only in the --tolerance count,
+// error_bound.cpp, not in the values).
 #pragma once
 
 #include "double_double.hpp"

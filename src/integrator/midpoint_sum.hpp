@@ -27,3 +27,9 @@ double sum_on_one_thread(const planned_sum& part, std::size_t block,
 // `threads` is at least 2.  Falls back to one thread if threads cannot be had.
 double sum_on_threads(const planned_sum& part, unsigned threads, std::size_t block,
                       const progress_callback* progress);
+
+// calkowanie with blocks of `block` samples (0: the integrator's own choice).
+// For the tests, which put block edges every few samples; the block length
+// never changes a bit of the result.
+double calkowanie_in_blocks(double a, double b, double n, const integration_options& options,
+                            std::size_t block);

@@ -143,6 +143,11 @@ void fill_stretch(double first, double step, double from, std::size_t count, dou
 point_plan plan_points(double first, double b, double h, std::uint64_t max_samples)
 {
     point_plan plan;
+    // Room for a common run at once: a stretch for each binade the points
+    // cross, and now and then a lone point at a binade's edge.  From h/2 up
+    // to b that is about log2(2b / h) binades: 39 entries for 0 to 1000 in
+    // 10^6 samples, 59 in 10^9.  A range across zero crosses the binades
+    // twice (115 for -1000 to 1000 in 10^9) and grows the list once.
     plan.stretches.reserve(64);
     double x = first;
     while (plan.samples < max_samples) {

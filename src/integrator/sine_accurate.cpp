@@ -3,6 +3,7 @@
 #include "multiword.hpp"
 #include "sine_multiword.hpp"
 
+#include <atomic>
 #include <bit>
 #include <cstdint>
 #include <limits>
@@ -15,6 +16,8 @@ bool is_finite(double x)
 {
     return ((std::bit_cast<std::uint64_t>(x) >> 52) & 0x7ff) != 0x7ff;
 }
+
+std::atomic<std::uint64_t> guesses{0};
 
 double magnitude(double x)
 {
@@ -30,7 +33,8 @@ double magnitude(double x)
 // again with continued fractions), so that is a relative error under 2^-191.
 // Rounding it to rh and the rest to rl adds at most half an ulp of rl,
 // |rl| 2^-53 <= |rh| 2^-106.  Together under 2^-105.  Even a distance of
-// 2^-140 would keep 2^-100.
+// 2^-140 would keep 2^-100.  (tests/sine_bounds_proof.py recomputes the
+// distance and this bound from `words` below.)
 int reduce_half_pi_large(double x, double& rh, double& rl)
 {
     if (!is_finite(x)) {
@@ -80,8 +84,15 @@ double abs_sine_accurate(double x)
         return result;
     }
     // Not reached for any known double: |sin x| would have to lie within
-    // 2^-800 of a midpoint.  The double nearest the 15-word value it is.
+    // 2^-800 of a midpoint.  The double nearest the 15-word value it is, and
+    // the count that the tests hold at zero says so.
+    guesses.fetch_add(1, std::memory_order_relaxed);
     return result;
+}
+
+std::uint64_t accurate_path_guesses()
+{
+    return guesses.load(std::memory_order_relaxed);
 }
 
 }  // namespace sine_detail

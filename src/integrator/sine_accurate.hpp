@@ -4,6 +4,8 @@
 // results its rounding test cannot decide.
 #pragma once
 
+#include <cstdint>
+
 namespace sine_detail {
 
 // x - k pi/2 = rh + rl for the k nearest x / (pi/2), for any finite x
@@ -15,5 +17,12 @@ int reduce_half_pi_large(double x, double& rh, double& rl);
 // |sin x| correctly rounded to nearest for every finite x (NaN for NaN and
 // infinities).  Costs microseconds: used when the fast path cannot decide.
 double abs_sine_accurate(double x);
+
+// How many times abs_sine_accurate has answered with its best guess, because
+// even its largest precision left the rounding undecided.  No known double
+// does that, and the tests fail if it ever happens; a program goes on with
+// the guess (the double nearest a 960-bit value), which is then at worst one
+// ulp off.
+std::uint64_t accurate_path_guesses();
 
 }  // namespace sine_detail

@@ -18,6 +18,14 @@
 // AVX-512 nothing: there they cost a little more beside the sine than before
 // it, which neither adding them first nor keeping them out of the vector
 // registers changed.)
+// Clang warns (-Wpsabi) that a vector wider than the baseline's registers,
+// passed to a function, changes the calling convention.  Every function here
+// that takes one is always_inline into a function built for its width, so
+// no such call is ever made.
+#if defined(__clang__)
+#pragma clang diagnostic ignored "-Wpsabi"
+#endif
+
 #include "calkowanie.hpp"
 #include "sine.hpp"
 #include "sine_internal.hpp"

@@ -53,8 +53,10 @@ struct sine_table_row {
 #include "sine_table.inc"
 
 // The fast path covers 2^-26 <= |x| < 2^20.  Below, |sin x| rounds to |x|;
-// above, j = nearest(x / (pi/512)) no longer fits the 29 bits that keep
-// j * pi_512_n exact.
+// above, the exact reduction by pi/2 comes first.  The short reduction needs
+// j = nearest(x / (pi/512)) below 2^29, so that j times C1, C2 and C3 (at
+// most 24 bits each) is exact: that holds up to |x| = 2^29 pi/512, about
+// 2^21.6, and 2^20 is the power of two below it (there j < 2^28).
 constexpr double fast_path_low = 0x1p-26;
 constexpr double fast_path_high = 0x1p20;
 
@@ -77,10 +79,11 @@ constexpr double cos_6 = -0x1.6c16c16c16c17p-10; // -1/720
 // a = (j mod 512) pi/512, |t| <= pi/1024 < 2^-8.3, z = t^2 < 2^-16.6, and
 // v = |A cos t + B sin t| with A = sin a, B = cos a.  Then |A| <= 2.001 v
 // and |B t| <= 1.001 v in every row.
-//   Absolute, growing like j (j < 2^29 below 2^20):
+//   Absolute, growing like j (j < 2^28 below 2^20):
 //     pi/512 - (C1 + C2 + C3 + C4), times j ................... 2^-138.5 j
 //     j C4 rounded ........................................... 2^-137.3 j
 //     tl = e2 - j C4 rounded (|j C4| part) ..................... 2^-137.3 j
+//     B_l times the j C4 in tl, left out ....................... 2^-138.3 j
 //   Relative, independent of t:
 //     tl rounded (|e2| part), B tl rounded ...................... 2^-104
 //     huge arguments: reduce_half_pi_large's 2^-100 |r| ........ 2^-99.3
@@ -93,14 +96,16 @@ constexpr double cos_6 = -0x1.6c16c16c16c17p-10; // -1/720
 //     B_l (sin t - t) left out ................................. 0.09 u z
 //     Taylor tails t^9/9!, t^8/8! .............................. 2^-63 z
 //   The exact steps (two-products, two-sums, t0 and s) add nothing.
-// So |hi + lo - v| <= v (2^-98.5 + 2.95 u z) + 2^-135.9 j, which the
+// So |hi + lo - v| <= v (2^-98.5 + 2.95 u z) + 2^-135.7 j, which the
 // constants below round up, leaving room for the rounding of err itself and
 // of the test (2^-105 v).  Two of them are taken with room to spare, so
 // that the errors seen on millions of arguments (sine_fast_path_check.py)
 // stay within a quarter of the bound: the z terms, seen up to 1.0 u z in row
 // 1 (where |A| = 1.6 v), are taken as 6 u z; the j terms, met nearly in full
 // near multiples of pi, four times over.  Either costs only a few more
-// arguments left to the accurate path.
+// arguments left to the accurate path.  tests/sine_bounds_proof.py works
+// every line of this budget out again from the constants here and in
+// sine_table.inc, and fails when one of them no longer fits.
 constexpr double error_relative = 0x1p-98;
 constexpr double error_relative_per_z = 0x1.8p-51;  // 6 u
 constexpr double error_per_j = 0x1p-133;
@@ -158,8 +163,11 @@ template <class T>
         return {r.a_high, r.a_low, r.b_high, r.b_low};
     } else {
         // GCC 12 takes the lane stores for reads of an uninitialized vector.
+        // Clang has no such warning group, and would warn of the pragma.
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
         table_values<T> out{};
         for (int l = 0; l < lane_count<T>; ++l) {
             const sine_table_row& r = sine_table[row[l]];
@@ -169,7 +177,9 @@ template <class T>
             out.b_low[l] = r.b_low;
         }
         return out;
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic pop
+#endif
     }
 }
 
@@ -189,7 +199,7 @@ template <bool kAddLow, class T>
 {
     const T shifted = x * inverse_pi_512 + round_to_integer;
     const T j = shifted - round_to_integer;
-    // |j| < 2^29 and C1, C2, C3 have 24 bits each: the products are exact.
+    // |j| < 2^28 and C1, C2, C3 have at most 24 bits: the products are exact.
     // For j != 0, |x| >= 2^-8.4, so x, j C1 and j C2 are multiples of 2^-61
     // and t0, s are below 2^-8 + |j C2|: both differences are exact.
     const T t0 = x - j * pi_512_1;

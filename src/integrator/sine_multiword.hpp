@@ -1,7 +1,9 @@
 // The accurate sine in N-word fixed point (multiword.hpp): the reduction of
 // any double by pi/2 and |sin| of the reduced argument, each with an error
 // bound in units of 2^-64N (ulp below).  Templates, so that the tests can run
-// the same code at low precision and watch the rounding test refuse.
+// the same code at low precision and watch the rounding test refuse.  The
+// bounds below are worked out again, from the constants here, by
+// tests/sine_bounds_proof.py.
 #pragma once
 
 #include "multiword.hpp"
@@ -53,8 +55,11 @@ constexpr multiword::fixed<N> half_pi()
     return value;
 }
 
+// Not reduced_argument: sine_kernel.hpp has a template of that name in this
+// namespace, and two templates of one name would break the one-definition
+// rule in a program that includes both headers in different files.
 template <std::size_t N>
-struct reduced_argument {
+struct half_pi_reduction {
     multiword::fixed<N> magnitude;  // |x - k pi/2|, at most N + 5 ulp off
     bool negative = false;          // x - k pi/2 < 0
     int quadrant = 0;               // k mod 4
@@ -76,7 +81,7 @@ struct reduced_argument {
 // most 1/2 ulp more (times a fraction of at most 1/2); the product N + 2 ulp.
 // Together under N + 5 ulp.
 template <std::size_t N>
-constexpr reduced_argument<N> reduce_half_pi(double x)
+constexpr half_pi_reduction<N> reduce_half_pi(double x)
 {
     static_assert(N >= 2 && N <= max_words);
     const auto bits = std::bit_cast<std::uint64_t>(x);
@@ -98,7 +103,7 @@ constexpr reduced_argument<N> reduce_half_pi(double x)
     }
 
     // 4 (m W mod 1): k mod 4 is its integer part, the top two bits.
-    reduced_argument<N> reduced;
+    half_pi_reduction<N> reduced;
     reduced.quadrant = static_cast<int>(product[1] >> 62);
     multiword::fixed<N> fraction;
     for (std::size_t i = 1; i <= N; ++i) {

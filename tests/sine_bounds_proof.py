@@ -1,0 +1,450 @@
+#!/usr/bin/env python3
+"""The sine's error bounds, recomputed from the constants the code uses.
+
+    python3 tests/sine_bounds_proof.py [source directory]
+
+Reads the constants out of src/integrator (sine_kernel.hpp, sine_table.inc,
+sine_multiword.hpp, sine_accurate.cpp, pi_words.inc, sine.cpp) and proves
+again each bound that the comments there state: the fast path's error
+budget, the pieces of pi/512 and the table, the degrees of its polynomials,
+the 2^-26 cutoff, the rounding test's err, and the accurate path's word
+counts, series lengths and ulp bounds.  Transcendental values come from
+mpmath's interval arithmetic, everything else is exact rational arithmetic.
+A constant changed in the code without its proof makes a check fail, and
+the script ends with status 1.
+
+Only the worst cases are recomputed; the figures in the comments (2^-137.3
+and the like) are the logarithms printed here, rounded up.
+"""
+import math
+import os
+import re
+import sys
+from fractions import Fraction as F
+
+from mpmath import iv
+
+iv.prec = 400
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+failures = []
+
+
+def check(condition, what):
+    print(("ok    " if condition else "FAIL  ") + what)
+    if not condition:
+        failures.append(what)
+
+
+def log2(x):
+    x = abs(F(x))
+    return math.log2(x.numerator) - math.log2(x.denominator)
+
+
+def exact(raw):
+    sign, man, exp, _ = raw
+    value = F(man) * F(2) ** exp
+    return -value if sign else value
+
+
+def bounds(interval):
+    """The two ends of an mpmath interval as exact fractions."""
+    low, high = interval._mpi_
+    return exact(low), exact(high)
+
+
+def upper(interval):
+    return bounds(interval)[1]
+
+
+def lower(interval):
+    return bounds(interval)[0]
+
+
+def interval(x):
+    """An exact fraction as an mpmath interval (exact for doubles)."""
+    x = F(x)
+    return iv.mpf(x.numerator) / x.denominator
+
+
+def hex_double(text):
+    return F(float.fromhex(text))
+
+
+def significant_bits(x):
+    """Bits from the leading one to the last one of a nonzero dyadic x."""
+    x = abs(F(x))
+    numerator, denominator = x.numerator, x.denominator
+    while numerator % 2 == 0:
+        numerator //= 2
+    return numerator.bit_length() if denominator & (denominator - 1) == 0 else None
+
+
+def is_double_nearest(d, low, high):
+    """d is the double nearest every value in [low, high]."""
+    f = float(d)
+    below = F(math.nextafter(f, -math.inf))
+    above = F(math.nextafter(f, math.inf))
+    return (below + d) / 2 < low and high < (d + above) / 2
+
+
+class Source:
+    def __init__(self, directory):
+        self.directory = directory
+        self.texts = {}
+
+    def text(self, name):
+        if name not in self.texts:
+            with open(os.path.join(self.directory, name), encoding="utf-8") as f:
+                self.texts[name] = f.read()
+        return self.texts[name]
+
+    def double(self, name, constant):
+        m = re.search(r"constexpr double %s = (-?0x[0-9a-fA-F.]+p[-+]?\d+|-?[0-9.]+);" % constant,
+                      self.text(name))
+        if not m:
+            sys.exit("%s: no constant %s" % (name, constant))
+        value = m.group(1)
+        return hex_double(value) if "0x" in value else F(value)
+
+    def integer(self, name, pattern):
+        m = re.search(pattern, self.text(name))
+        if not m:
+            sys.exit("%s: nothing matches %r" % (name, pattern))
+        return int(m.group(1))
+
+    def words(self, array):
+        m = re.search(r"%s\{\{(.*?)\}\}" % array, self.text("pi_words.inc"), re.S)
+        return [int(w, 16) for w in re.findall(r"0x([0-9a-f]+)u", m.group(1))]
+
+
+def fast_path(src):
+    kernel = "sine_kernel.hpp"
+    table = "sine_table.inc"
+    u = F(1, 2**53)
+    rows = src.integer(table, r"constexpr unsigned sine_table_rows = (\d+);")
+    pieces = [src.double(table, "pi_512_%d" % i) for i in range(1, 5)]
+    inverse = src.double(table, "inverse_pi_512")
+    low_cut = src.double(kernel, "fast_path_low")
+    high_cut = src.double(kernel, "fast_path_high")
+    shifter = src.double(kernel, "round_to_integer")
+    veltkamp = src.double(kernel, "veltkamp_factor")
+    rel = src.double(kernel, "error_relative")
+    rel_z = src.double(kernel, "error_relative_per_z")
+    per_j = src.double(kernel, "error_per_j")
+
+    print("-- the fast path (sine_kernel.hpp, sine_table.inc)")
+    pi = iv.pi
+    spacing = pi / rows
+    check(rows == 512, "the table spacing is pi/%d" % rows)
+    check(is_double_nearest(inverse, lower(rows / pi), upper(rows / pi)),
+          "inverse_pi_512 is the double nearest %d/pi" % rows)
+
+    # The reduction: x = j pi/512 + t, j the nearest integer to x 512/pi.
+    j_max = int(high_cut * upper(rows / pi)) + 1
+    j_bits = j_max.bit_length()
+    check(high_cut * inverse * (1 + u) + F(1, 2) < F(2) ** 51 and shifter == F(3, 2) * 2**52,
+          "x * inverse_pi_512 stays below 2^51 for |x| < 2^%g, so adding 1.5 * 2^52 rounds it"
+          % log2(high_cut))
+    for i, c in enumerate(pieces[:3], 1):
+        bits = significant_bits(c)
+        check(bits is not None and bits + j_bits <= 53,
+              "j < 2^%d and C%d has %s bits: j C%d is exact" % (j_bits, i, bits, i))
+    rest = spacing - interval(sum(pieces))
+    gap = max(abs(lower(rest)), abs(upper(rest)))
+    print("      |pi/512 - (C1 + C2 + C3 + C4)| = 2^%.2f" % log2(gap))
+    # t = th + tl: |t| <= pi/1024, widened by the rounding of x 512/pi
+    # (at most 2^-51 of j after the product's rounding, times pi/512).
+    t_max = upper(spacing / 2) + F(j_max) * u * 4 * upper(spacing)
+    check(log2(t_max) < -8.3, "|t| <= 2^%.3f < 2^-8.3" % log2(t_max))
+    check(log2(lower(spacing / 2)) > -8.4,
+          "for j != 0, |x| >= pi/1024 = 2^%.3f >= 2^-8.4" % log2(lower(spacing / 2)))
+    z_max = t_max * t_max
+
+    # |A| <= 2.001 v and |B t| <= 1.001 v, with v = |sin(a + t)|.
+    # sin is concave on (0, pi): v is least at an end of the row's range.
+    # The table's pairs: relative errors of A and B.
+    rows_text = re.findall(r"\{(-?0x[^,]+), (-?0x[^,]+), (-?0x[^,]+), (-?0x[^}]+)\}",
+                           src.text(table))
+    check(len(rows_text) == rows, "the table has %d rows" % rows)
+    worst_a = worst_bt = F(0)
+    worst_pair = F(0)
+    for i, row in enumerate(rows_text):
+        a_high, a_low, b_high, b_low = (hex_double(v) for v in row)
+        a = spacing * i
+        sin_a = iv.sin(a)
+        cos_a = iv.cos(a)
+        error_a = max(abs(a_high + a_low - lower(sin_a)), abs(a_high + a_low - upper(sin_a)))
+        error_b = max(abs(b_high + b_low - lower(cos_a)), abs(b_high + b_low - upper(cos_a)))
+        if i == 0:
+            v_low = lower(iv.sin(interval(t_max)) / interval(t_max))  # v >= this |t|
+            ratio_a = F(0)
+            ratio_bt = F(1) / v_low
+            pair = error_b  # A = 0 exactly; B = 1 exactly: both zero here
+        else:
+            v_low = min(lower(iv.sin(a - interval(t_max))), lower(iv.sin(a + interval(t_max))))
+            ratio_a = upper(abs(sin_a)) / v_low
+            ratio_bt = upper(abs(cos_a)) * t_max / v_low
+            # |dA cos t + dB sin t| <= |dA| + |dB| |t|, relative to v.
+            pair = (error_a + error_b * t_max) / v_low
+        worst_a = max(worst_a, ratio_a)
+        worst_bt = max(worst_bt, ratio_bt)
+        worst_pair = max(worst_pair, pair)
+    check(worst_a <= F(2001, 1000), "|A| <= %.5f v <= 2.001 v in every row" % float(worst_a))
+    check(worst_bt <= F(1001, 1000), "|B t| <= %.5f v <= 1.001 v in every row" % float(worst_bt))
+    check(log2(worst_pair) <= -104.5,
+          "A and B as pairs of doubles: 2^%.2f v <= 2^-104.5 v" % log2(worst_pair))
+    a_ratio = F(2001, 1000)
+    bt_ratio = F(1001, 1000)
+
+    # Absolute terms, growing like j.  C4's product and tl's subtraction
+    # round to nearest: half an ulp of |j C4|, at most u |j C4| each.  B_l tl
+    # is left out; tl holds -j C4, and |B_l| <= u/2 |B| <= u/2.
+    c4 = abs(pieces[3])
+    j_terms = {
+        "pi/512 - (C1 + C2 + C3 + C4), times j": gap,
+        "j C4 rounded": u * c4,
+        "tl = e2 - j C4 rounded (|j C4| part)": u * c4,
+        "B_l times the j C4 in tl, left out": u / 2 * c4,
+    }
+    for what, value in j_terms.items():
+        print("      %-45s 2^%.2f j" % (what, log2(value)))
+    j_sum = sum(j_terms.values())
+    check(j_bits <= 28 and log2(j_sum) <= -135.7,
+          "j < 2^%d below 2^%g, and the j terms are within the budget's 2^-135.7 j"
+          % (j_bits, log2(high_cut)))
+    check(4 * j_sum <= per_j,
+          "the j terms, 2^%.2f j, taken four times over, fit error_per_j = 2^%g"
+          % (log2(j_sum), log2(per_j)))
+
+    # Relative terms, independent of t.  |e2| <= u |th| (the rounding of
+    # s2), |th| <= (1 + u) |t|.
+    e2_rel = u * (1 + u)
+    tl_max = e2_rel * t_max + j_max * c4 * (1 + u)
+    large_reduction = F(1, 2**100)
+    # Huge arguments: |r| <= pi/4 (a hair more), v = |sin r| or |cos r|
+    # after the quadrant: |r| / v <= (pi/4) / sin(pi/4) for either.
+    quarter = upper(pi / 4) * (1 + u)
+    r_over_v = quarter / lower(iv.sin(interval(quarter)))
+    r_over_v = max(r_over_v, quarter / lower(iv.cos(interval(quarter))))
+    relative_terms = {
+        # tl's rounding of e2, then the rounding of B_h tl (|tl| within
+        # e2 + j C4 and the latter counted above), each times |B t| / v.
+        "tl rounded (|e2| part), B tl rounded": (u * e2_rel + u * (e2_rel + u)) * bt_ratio,
+        "huge arguments: 2^-100 |r|": large_reduction * r_over_v,
+        "A and B in the table as pairs of doubles": worst_pair,
+        # A tl^2/2, B_l tl (|e2| part), A_l (2 th tl + tl^2), with
+        # |A_l| <= u/2 |A| and |tl| <= tl_max.
+        "terms left out": a_ratio * tl_max ** 2 / 2
+        + u / 2 * e2_rel * bt_ratio
+        + a_ratio * u / 2 * (2 * t_max * tl_max + tl_max ** 2),
+    }
+    for what, value in relative_terms.items():
+        print("      %-45s 2^%.2f v" % (what, log2(value)))
+    check(log2(relative_terms["huge arguments: 2^-100 |r|"]) <= -99.3,
+          "the huge arguments' term is within its 2^-99.3")
+    check(sum(relative_terms.values()) <= F(1) / F(2) ** F(985, 10),
+          "the relative terms, 2^%.2f v, within the budget's 2^-98.5 v"
+          % log2(sum(relative_terms.values())))
+    # The test rounds lo -+ err (2^-106 hi each side) and err itself.
+    test_rounding = F(1, 2**105)
+    relative_sum = sum(relative_terms.values()) + test_rounding
+    check(relative_sum <= rel,
+          "the relative terms with the test's rounding, 2^%.2f v, fit error_relative = 2^%g"
+          % (log2(relative_sum), log2(rel)))
+
+    # Terms growing like z = t^2: the polynomials, by the count of
+    # roundings on each path, in units of u z v.  Horner's inner steps are
+    # below z/20 of the leading coefficient and add a rounding each.
+    coefficients = {}
+    for name in re.findall(r"constexpr double ((?:sin|cos)_\d+) =", src.text(kernel)):
+        coefficients[name] = src.double(kernel, name)
+    sine_degrees = sorted(int(n[4:]) for n in coefficients if n.startswith("sin_"))
+    cosine_degrees = sorted(int(n[4:]) for n in coefficients if n.startswith("cos_"))
+    check(sine_degrees == list(range(3, sine_degrees[-1] + 1, 2)),
+          "sin t - t: terms t^3 .. t^%d" % sine_degrees[-1])
+    check(cosine_degrees == list(range(4, cosine_degrees[-1] + 1, 2)),
+          "cos t - 1 + t^2/2: terms t^4 .. t^%d" % cosine_degrees[-1])
+    coefficient_error = F(0)
+    for name, value in coefficients.items():
+        k = int(name[4:])
+        sign = -1 if (k // 2) % 2 == 1 else 1
+        true = F(sign, math.factorial(k))
+        check(is_double_nearest(value, true, true), "%s is the double nearest %s" % (name, true))
+        coefficient_error = max(coefficient_error, abs(value - true) / abs(true))
+    # sin_tail = t z (s3 + z (s5 + z s7)): t rounded (3 times in t^3), z, t z,
+    # the sum, the product, then B_h sin_tail and its addition to `small`
+    # (u each), relative to |t|^3/6, i.e. z |B t| / 6.
+    steps_sin = 3 + 1 + 1 + 1 + 1 + 1
+    sin_part = (steps_sin * u + coefficient_error + 2 * u * z_max / 20) / 6 * bt_ratio / u
+    # A_h th^2/2: th^2 = q + qe exactly and s2's error kept in se2, so one
+    # rounding (A_h q), relative to |A| z/2; the cosine tail A z^2/24 adds
+    # its four roundings.
+    cos_part = (u / 2 + 4 * u * z_max / 24) * a_ratio / u
+    # `small` after adding B_h (sin t - t), and low, hold |B t| z/6 each.
+    low_sum = 2 * u * bt_ratio / 6 / u
+    b_low_left = u / 2 * F(1, 6) * bt_ratio / u  # B_l (sin t - t), |B_l| <= u/2 |B|
+    z_terms = {
+        "sin t - t: roundings, coefficients, times B_h": sin_part,
+        "A_h th^2 / 2 rounded": cos_part,
+        "the low sum's roundings that hold B (sin t - t)": low_sum,
+        "B_l (sin t - t) left out": b_low_left,
+    }
+    # The series left out, relative to z v: B t^9/9! and A t^8/8!.
+    next_sine = sine_degrees[-1] + 2
+    next_cosine = cosine_degrees[-1] + 2
+    tails = (bt_ratio * t_max ** (next_sine - 3) / math.factorial(next_sine)
+             + a_ratio * t_max ** (next_cosine - 2) / math.factorial(next_cosine))
+    z_terms["Taylor tails t^%d/%d!, t^%d/%d!" % (next_sine, next_sine, next_cosine, next_cosine)] = \
+        tails / u
+    for what, value in z_terms.items():
+        print("      %-45s %.3f u z v" % (what, float(value)))
+    check(log2(tails) <= -63, "the Taylor tails, 2^%.1f z v, are within 2^-63 z v" % log2(tails))
+    z_sum = sum(z_terms.values())
+    check(z_sum <= F(295, 100), "the z terms, %.3f u z v, within the budget's 2.95 u z v"
+          % float(z_sum))
+    check(2 * z_sum <= rel_z / u, "error_relative_per_z = %g u holds them twice over"
+          % float(rel_z / u))
+
+    # Below the cutoff |sin x| rounds to |x|: x^3/6 < 2^-54 |x|, the half
+    # gap below |x| even at a power of two.
+    check(low_cut ** 2 / 6 < F(1, 2**54),
+          "below 2^%g, |x|^2/6 = 2^%.2f < 2^-54: |sin x| rounds to |x|"
+          % (log2(low_cut), log2(low_cut ** 2 / 6)))
+    accurate_cut = src.text("sine_accurate.cpp")
+    check("size < 0x1p%d" % round(log2(low_cut)) in accurate_cut,
+          "the accurate path's cutoff is the fast path's 2^%d" % round(log2(low_cut)))
+    check(veltkamp == 2**27 + 1, "Veltkamp's factor 2^27 + 1 splits into 26 + 26 bits")
+
+
+def accurate_path(src):
+    multiword_name = "sine_multiword.hpp"
+    text = src.text(multiword_name)
+    print("-- the accurate path (sine_multiword.hpp, multiword.hpp, sine_accurate.cpp)")
+    max_words = src.integer(multiword_name, r"constexpr std::size_t max_words = (\d+);")
+    ulps = src.integer(multiword_name, r"constexpr std::uint64_t error_bound_ulps = (\d+);")
+    two_over_pi = src.words("two_over_pi_words")
+    half_pi = src.words("half_pi_fraction_words")
+
+    # The words of 2/pi and pi/2, truncated.
+    def fraction_words(interval, count):
+        scale = F(2) ** (64 * count)
+        low, high = bounds(interval)
+        low_words, high_words = int(low * scale), int(high * scale)
+        assert low_words == high_words, "too little precision for the words"
+        return [(low_words >> (64 * (count - 1 - i))) & (2**64 - 1) for i in range(count)]
+
+    saved = iv.prec
+    iv.prec = 64 * len(two_over_pi) + 256
+    check(two_over_pi == fraction_words(2 / iv.pi, len(two_over_pi)),
+          "pi_words.inc: %d words of 2/pi, truncated" % len(two_over_pi))
+    check(half_pi == fraction_words(iv.pi / 2 - 1, len(half_pi)),
+          "pi_words.inc: %d words of pi/2, truncated" % len(half_pi))
+    iv.prec = saved
+    # x = m 2^e, e up to 971: the window starts at bit e - 1 and spans
+    # N + 1 words plus one for the shift.
+    needed_bits = 970 + 64 * (max_words + 1)
+    check(needed_bits // 64 + 1 < len(two_over_pi) and len(half_pi) >= max_words,
+          "max_words = %d: 2/pi reaches bit %d, pi/2 has %d words"
+          % (max_words, needed_bits, len(half_pi)))
+
+    # The reduction: the fraction of 4 m W cut to N words, 1 + 2^-9 ulp,
+    # times pi/2; pi/2 cut, 1/2 ulp; the product, N + 2.
+    pi_half_high = upper(iv.pi / 2)
+
+    def reduction_ulps(n):
+        return (1 + F(1, 2**9)) * pi_half_high + F(1, 2) + n + 2
+
+    check(all(reduction_ulps(n) <= n + 5 for n in range(2, max_words + 1)),
+          "the reduction is within N + 5 ulp")
+    # The series: 0.79 covers pi/4 and the reduction's error.
+    m = re.search(r"double term = 1\.0;\s*// ([0-9.]+)\^n / n!, a little above ([0-9.]+)\^n", text)
+    step_text = re.search(r"term \*= ([0-9.]+) / ", text).group(1)
+    limit_text = re.search(r"double limit = ([0-9.]+);", text).group(1)
+    r_bound = F(m.group(2))
+    check(F(step_text) == F(m.group(1)) and F(step_text) >= r_bound,
+          "taylor_length counts with %s >= %s" % (step_text, m.group(2)))
+    check(upper(iv.pi / 4) + F(max_words + 5, 2**128) <= r_bound,
+          "pi/4 plus the reduction's error is below %s" % m.group(2))
+    small_argument = F(re.search(r"if \(size < ([0-9.]+)\)", text).group(1))
+    check(small_argument <= r_bound and small_argument < lower(iv.pi / 4),
+          "arguments below %s are their own reduction" % small_argument)
+
+    def taylor_length(words):
+        # The code's own loop, in doubles as it runs.
+        limit = float(F(limit_text))
+        for _ in range(64 * words):
+            limit /= 2
+        term, n = 1.0, 0
+        while term >= limit:
+            n += 1
+            term *= float(F(step_text)) / n
+        return n + 1
+
+    for n in sorted({6, 12, max_words, 4, 2}):
+        length = taylor_length(n)
+        omitted = r_bound ** (length - 1) / math.factorial(length - 1)
+        check(omitted <= F(1, 4) / F(2) ** (64 * n),
+              "%2d words: %d Taylor terms, the first left out 2^%.1f <= ulp/4"
+              % (n, length, log2(omitted)))
+    r2 = r_bound * r_bound
+    check(r2 <= F(63, 100), "r^2 <= %.4f <= 0.63" % float(r2))
+
+    def series_ulps(n, odd):
+        horner = (n + 4 + (n + 2)) / (1 - F(63, 100))
+        value = horner * r_bound + n + 2 if odd else horner
+        return value + F(1, 4)
+
+    check(all(series_ulps(n, False) <= F(55, 10) * n + F(69, 4) and
+              series_ulps(n, True) <= F(54, 10) * n + F(65, 4) for n in range(2, max_words + 1)),
+          "the series: under 5.5 N + 17.25 ulp (cosine), 5.4 N + 16.25 (sine)")
+    total = max(reduction_ulps(n) + max(series_ulps(n, False), series_ulps(n, True))
+                for n in range(2, max_words + 1))
+    check(total <= ulps, "every error together, %.2f ulp, within error_bound_ulps = %d"
+          % (float(total), ulps))
+
+    # The nearest multiple of pi/2 to any double: 6381956970095103 2^797.
+    iv.prec = 1200
+    x = 6381956970095103 * iv.mpf(2) ** 797
+    k = int(lower(x / (iv.pi / 2)) + F(1, 2))
+    distance = abs(x - k * (iv.pi / 2))
+    distance_low = lower(distance)
+    iv.prec = saved
+    check(abs(log2(distance_low) + 60.9) < 0.05,
+          "6381956970095103 * 2^797 lies 2^%.2f from a multiple of pi/2" % log2(distance_low))
+    # Results are at least about that distance (x = multiple + d:
+    # |sin x| = |sin d| or near 1), so 128 ulp never wraps and the six-word
+    # error is tiny beside them.
+    for n in (6, 12, max_words):
+        accurate = re.search(r"try_abs_sine<%s>" % (n if n != max_words else "max_words"),
+                             src.text("sine_accurate.cpp"))
+        check(accurate is not None and log2(F(ulps) / F(2) ** (64 * n)) < log2(distance_low) - 200,
+              "%2d words (Ziv's step): error 2^%d, far below results of 2^%.1f"
+              % (n, round(log2(F(ulps) / F(2) ** (64 * n))), log2(distance_low)))
+    check(64 * max_words <= 1022, "nearest_double: 2^-64N stays normal for N <= %d" % max_words)
+
+    # reduce_half_pi_large: four words, N + 5 = 9 ulp of 2^-256, against
+    # |r| >= 2^-60.9; then rounding rl, 2^-106 |r|; claimed 2^-100.
+    large_words = src.integer("sine_accurate.cpp", r"constexpr std::size_t words = (\d+);")
+    relative = F(large_words + 5) / F(2) ** (64 * large_words) / distance_low
+    check(log2(relative) <= -191,
+          "the huge arguments' reduction on %d words: 2^%.1f of |r| <= 2^-191"
+          % (large_words, log2(relative)))
+    check(relative + F(1, 2**106) <= F(1, 2**105) <= F(1, 2**100),
+          "with rl's rounding under 2^-105, within the 2^-100 that the fast path takes")
+
+
+def main():
+    directory = sys.argv[1] if len(sys.argv) > 1 else os.path.join(HERE, "..")
+    src = Source(os.path.join(directory, "src", "integrator"))
+    fast_path(src)
+    accurate_path(src)
+    if failures:
+        print("%d checks failed" % len(failures))
+        return 1
+    print("every bound holds")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,5 +1,7 @@
 #include "file_output.hpp"
 
+#include "answer.hpp"
+
 #include <atomic>
 #include <cerrno>
 #include <exception>
@@ -56,7 +58,7 @@ std::string failure(const std::filesystem::path& path, const std::error_code& er
         const std::u8string utf8 = path.u8string();
         name.assign(utf8.begin(), utf8.end());
     }
-    return "blad: nie mozna zapisac pliku \"" + name + "\": " + reason(error);
+    return "blad: nie mozna zapisac pliku " + ::quoted(name) + ": " + reason(error);
 }
 
 std::error_code last_error()

@@ -11,9 +11,6 @@
 
 namespace {
 
-// Enough of a bad answer to recognise it; longer ones are cut with "...".
-constexpr std::size_t quote_limit = 40;
-
 bool is_digit(char c)
 {
     return c >= '0' && c <= '9';
@@ -143,10 +140,10 @@ std::size_t printable_letter_length(std::string_view text, std::size_t at)
 
 }  // namespace
 
-std::string quoted(std::string_view text)
+std::string quoted(std::string_view text, std::size_t longest)
 {
     static const char hex[] = "0123456789abcdef";
-    const std::size_t shown = cut_at_letter(text, quote_limit);
+    const std::size_t shown = cut_at_letter(text, longest);
     const std::string_view part = text.substr(0, shown);
     std::string out = "\"";
     for (std::size_t i = 0; i < shown;) {

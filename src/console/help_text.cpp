@@ -25,8 +25,8 @@ const char* const help_text =
     "  -T, --tolerance T  najmniejsza liczba przedzialow, dla ktorej ograniczenie\n"
     "                     bledu metody nie przekracza T, i wynik dla niej\n"
     "                     np. calkowanie --tolerance 1e-8 0 3.14159265358979\n"
-    "  -j, --threads K    liczba watkow (domyslnie: procesory dostepne programowi)\n"
-    "                     np. calkowanie --threads 1 0 1000 1e8\n"
+    "  -j, --threads K    liczba watkow (domyslnie i najwyzej: procesory dostepne\n"
+    "                     programowi);  np. calkowanie --threads 1 0 1000 1e8\n"
     "      --json         to samo jako obiekt JSON (klucze po angielsku, 17 cyfr);\n"
     "                     z --table tablica wierszy\n"
     "                     np. calkowanie --json --error 0 1 1000\n"
@@ -42,6 +42,9 @@ const char* const help_text =
     "liczby z kropka dziesietna (0.5, nie 0,5), moga miec wykladnik (1e6); liczba\n"
     "przedzialow tez moze byc ulamkowa.  ujemne granice wprost: calkowanie -1 1 100;\n"
     "po \"--\" kazde slowo jest liczba, nie opcja: calkowanie -- -3 -1 10\n"
+    "\n"
+    "praca dluzsza niz doba jest odrzucana od razu, z liczba przedzialow, ktora\n"
+    "sie zmiesci\n"
     "\n"
     "status: 0 wynik, 1 brak wyniku, 2 bledne uzycie\n";
 

@@ -7,6 +7,7 @@
 #include "long_work.hpp"
 #include "plot_output.hpp"
 #include "progress_line.hpp"
+#include "quiet_keyboard.hpp"
 #include "report.hpp"
 #include "run_refusal.hpp"
 #include "usable_processors.hpp"
@@ -39,6 +40,11 @@ public:
         if (progress_.active()) {
             options_.on_progress = [this](const integration_progress& p) {
                 progress_.update({samples_before_ + p.samples_done, samples_in_all_});
+                // Keys typed during a long run would spoil the line, as in
+                // the dialogue; a short run leaves the terminal alone.
+                if (progress_.shown() && !keyboard_) {
+                    keyboard_.emplace();
+                }
             };
         }
     }
@@ -58,6 +64,8 @@ public:
 
 private:
     progress_line progress_;
+    // After the progress line, so that it is put back first.
+    std::optional<quiet_keyboard> keyboard_;
     integration_options options_;
     double samples_in_all_;
     std::uint64_t samples_before_ = 0;

@@ -144,6 +144,19 @@ bool is_short_option(int letter)
         }
         refuse_missing_value(word, letter);
     }
+    // The letter that is no option, found here: the C libraries do not agree
+    // on what optopt holds for one ("-e-1" gives '-' in one, 0 in another).
+    for (std::size_t at = 1; at < word.size(); ++at) {
+        const char c = word[at];
+        if (!is_short_option(static_cast<unsigned char>(c))) {
+            letter = static_cast<unsigned char>(c);
+            break;
+        }
+        const char* const known = std::strchr(short_options, c);
+        if (known[1] == ':') {
+            break;  // the rest of the word is its value
+        }
+    }
     if (is_short_option(letter)) {
         refuse_missing_value(word, letter);
     }

@@ -360,7 +360,8 @@ class CommandLineRun(unittest.TestCase):
         s = Session(args=("0", "1000", "1e12"))
         self.addCleanup(s.close)
         screen = s.expect(b"liczenie: ", seconds=60) + b"liczenie: "
-        self.assertFalse(echoes(s), "keys typed during the run would be echoed")
+        # The keyboard is quieted right after the line is first drawn.
+        self.assertTrue(wait_for(lambda: not echoes(s)), "keys typed during the run would be echoed")
         s.type(b"\x03")
         # The shell sees 128 + SIGINT = 130 for a program ended by the signal.
         self.assertEqual(s.finish(), -signal.SIGINT)
@@ -388,7 +389,7 @@ class Stop(unittest.TestCase):
         self.addCleanup(s.close)
         s.answer_quickly((b"0\r", b"1000\r", b"1e12\r"))
         s.expect(b"liczenie: ", seconds=60)
-        self.assertFalse(echoes(s))
+        self.assertTrue(wait_for(lambda: not echoes(s)))
         s.type(b"\x1a")
         self.assertTrue(wait_for(lambda: process_state(s.job) == "T"), "Ctrl+Z did not stop it")
         self.assertEqual(termios.tcgetattr(s.slave), s.settings_before,

@@ -374,7 +374,10 @@ class CommandLineRun(unittest.TestCase):
         s = Session(args=("0", "1000", "4e8"))
         self.addCleanup(s.close)
         screen = s.expect(b"liczenie: ", seconds=60) + b"liczenie: "
+        self.assertTrue(wait_for(lambda: not echoes(s)), "keys typed during the run would be echoed")
         s.type(b"abc")
+        # Seconds natively, longer under the sanitizers.
+        screen += s.expect(b"\r\n", seconds=300) + b"\r\n"
         self.assertEqual(s.finish(), 0)
         screen += s.seen
         lines = render(screen)

@@ -17,6 +17,9 @@ classes of cases, each drawn at random from its own pool:
               and to /dev/full, a named pipe nobody reads, a name of 250
               bytes, a read-only file, names with a newline or escape bytes
   output      standard output full (/dev/full) or closed
+  signals     SIGINT, SIGTERM or SIGHUP at a random moment of a run that writes
+              a picture: the program ends by the signal or as usual, and no
+              temporary file is left beside the picture
   dialogue    random bytes as the dialogue's input (up to 64 KB), with and
               without good answers around them
 
@@ -32,10 +35,12 @@ import os
 import pathlib
 import random
 import shutil
+import signal
 import stat
 import subprocess
 import sys
 import tempfile
+import time
 
 CASE_SECONDS = 60
 SANITIZER_MARKS = (b"AddressSanitizer", b"UndefinedBehaviorSanitizer", b"runtime error:",
@@ -57,6 +62,13 @@ OPTIONS = ["-d", "--digits", "--dig", "-s", "--shortest", "-e", "--error", "-t",
            "-et", "-e-1", "-d3", "-j2", "--digits=", "--threads=", "--plot=", "--json=1",
            "-T", "-d0", "-d18", "-j0", "-j4096"]
 VALUES = ["", "3", "17", "0", "1e-6", "1e-29", "x", "-1", "2.5", "1e400"]
+
+
+def default_signals():
+    # A test started in the background inherits SIGINT ignored, and the
+    # program keeps ignored signals ignored.
+    for number in (signal.SIGINT, signal.SIGTERM, signal.SIGHUP):
+        signal.signal(number, signal.SIG_DFL)
 
 
 def arg_bytes(word):
@@ -208,6 +220,35 @@ class Fuzzer:
         if run.returncode == 0:
             self.fail("output", args, "status 0 with the output unwritable")
 
+    def signals(self):
+        place = pathlib.Path(tempfile.mkdtemp(dir=self.work))
+        number = self.rng.choice([signal.SIGINT, signal.SIGTERM, signal.SIGHUP])
+        delay = self.rng.uniform(0, 0.05)
+        args = ["--plot", "p.svg"] + self.rng.choice(
+            [["0", "6.3", "12"], ["0", "100", "358"], ["-t", "0", "3", "1e5"]])
+        self.runs += 1
+        process = subprocess.Popen([os.fsencode(p) for p in self.program] + args, cwd=place,
+                                   stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
+                                   preexec_fn=default_signals)
+        time.sleep(delay)
+        process.send_signal(number)
+        try:
+            _, stderr = process.communicate(timeout=CASE_SECONDS)
+        except subprocess.TimeoutExpired:
+            process.kill()
+            process.communicate()
+            self.fail("signals", args, f"no end within {CASE_SECONDS} s")
+            return
+        what = f"{number.name} after {delay:.3f} s"
+        if process.returncode not in (0, -number):
+            self.fail("signals", args, f"{what}: status {process.returncode}; {stderr[-400:]!r}")
+        if any(mark in stderr for mark in SANITIZER_MARKS):
+            self.fail("signals", args, f"{what}: sanitizer report: {stderr[-2000:]!r}")
+        left = [p.name for p in place.iterdir() if p.name != "p.svg"]
+        if left:
+            self.fail("signals", args, f"{what}: left {left}")
+        shutil.rmtree(place)
+
     def dialogue(self):
         size = self.rng.choice([0, 1, 10, 100, 5000, 65536])
         noise = bytes(self.rng.randrange(256) for _ in range(size))
@@ -239,7 +280,7 @@ def main():
     with tempfile.TemporaryDirectory(dir=args.work) as work:
         fuzzer = Fuzzer(args.program, pathlib.Path(work), rng)
         classes = [(fuzzer.words, 45), (fuzzer.threads, 10), (fuzzer.plot_target, 20),
-                   (fuzzer.output, 10), (fuzzer.dialogue, 15)]
+                   (fuzzer.output, 10), (fuzzer.signals, 3), (fuzzer.dialogue, 12)]
         kinds = [kind for kind, _ in classes]
         weights = [weight for _, weight in classes]
         for _ in range(args.cases):

@@ -134,4 +134,31 @@ TEST(DescribeProblem, CutsAQuoteBetweenLetters)
               "blad: koniec przedzialu: \"" + word.substr(0, 39) + "...\" nie jest liczba");
 }
 
+// Bytes that are not whole UTF-8 letters could be half of an escape sequence
+// on a terminal that reads them in another encoding, or C1 controls on one
+// that reads UTF-8: each is shown as \xNN.  Well-formed letters stay.
+TEST(Quoted, ShowsBytesThatAreNoLetterAsEscapes)
+{
+    struct quote_case {
+        std::string text;
+        std::string shown;
+    };
+    const quote_case cases[] = {
+        {"\xc5\xbc\xc3\xb3\xc5\x82w", "\"\xc5\xbc\xc3\xb3\xc5\x82w\""},  // zolw, with its letters
+        {"\xe2\x82\xac", "\"\xe2\x82\xac\""},                          // the euro sign
+        {"\xf0\x9f\x98\x80", "\"\xf0\x9f\x98\x80\""},                // an emoji, four bytes
+        {"1\xff", "\"1\\xff\""},                                       // no UTF-8 byte at all
+        {"\xc5", "\"\\xc5\""},                                         // a letter cut short
+        {"\xc2\x9b" "2J", "\"\\xc2\\x9b2J\""},                          // C1 CSI, then "2J"
+        {"\xc0\xaf", "\"\\xc0\\xaf\""},                                 // "/" in an overlong form
+        {"\xed\xa0\x80", "\"\\xed\\xa0\\x80\""},                        // a surrogate
+        {"\xf4\x90\x80\x80", "\"\\xf4\\x90\\x80\\x80\""},               // past U+10FFFF
+        {"a\nb", "\"a\\x0ab\""},
+        {"\x9b", "\"\\x9b\""},
+    };
+    for (const quote_case& c : cases) {
+        EXPECT_EQ(::quoted(c.text), c.shown) << c.shown;
+    }
+}
+
 }  // namespace

@@ -155,6 +155,14 @@ def main():
     check(huge.stat().st_size < 300_000, f"huge.svg: {huge.stat().st_size} bytes")
     check("pokazane jako pas" in huge.read_text(), "huge.svg: no note on the band")
 
+    # The largest pictures: some 360 rectangles just wide enough to be drawn
+    # one by one, each with its sample point (the README's bound).
+    for i, limits in enumerate([["0", "100", "358"], ["0", "6.3", "350"],
+                                ["1000000", "1000141", "359"]]):
+        widest = make(program, [], work / f"widest{i}.svg", limits)
+        check_document(widest)
+        check(widest.stat().st_size < 100_000, f"{limits}: {widest.stat().st_size} bytes")
+
     for i, limits in enumerate([["0", "7", "2.5"], ["1e17", "100000000000001024", "4"],
                                 ["0", "1000", "100"], ["--", "-4", "4", "9"]]):
         check_document(make(program, [], work / f"odd{i}.svg", limits))

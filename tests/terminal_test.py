@@ -23,6 +23,25 @@ QUESTIONS = [
 ]
 PROMPT = b"Aby kontynuowac, nacisnij dowolny klawisz . . ."
 ESTIMATE = b"pole pod krzywa w podanym przedziale wynosi:\r\n0.460897\r\n\r\n" + PROMPT
+# A shell with job control, in brief: runs the program (argv[2:]) in a process
+# group of its own in the foreground of the terminal, writes its process id
+# to the file descriptor argv[1], waits for it to end and ends the same way.
+JOB_SHELL = """
+import os, signal, sys
+signal.signal(signal.SIGTTOU, signal.SIG_IGN)
+pid = os.fork()
+if pid == 0:
+    os.setpgid(0, 0)
+    os.tcsetpgrp(0, os.getpgrp())
+    signal.signal(signal.SIGTTOU, signal.SIG_DFL)
+    os.execv(sys.argv[2], sys.argv[2:])
+os.write(int(sys.argv[1]), str(pid).encode())
+_, status = os.waitpid(pid, 0)
+if os.WIFSIGNALED(status):
+    signal.signal(os.WTERMSIG(status), signal.SIG_DFL)
+    os.kill(os.getpid(), os.WTERMSIG(status))
+sys.exit(os.WEXITSTATUS(status))
+"""
 # Long enough for a program that is not waiting to have written something.
 QUIET_SECONDS = 0.4
 
@@ -30,14 +49,29 @@ QUIET_SECONDS = 0.4
 class Session:
     """The program with a pseudo-terminal as its controlling terminal."""
 
-    def __init__(self, stderr=None, stdout=None):
+    def __init__(self, stderr=None, stdout=None, args=(), job_control=False):
         self.master, self.slave = os.openpty()
         self.settings_before = termios.tcgetattr(self.slave)
+        command = [PROGRAM, *args]
+        self.pid_pipe = None
+        pass_fds = ()
+        if job_control:
+            # The program in a job of its own, as a shell with job control
+            # runs it: only then does Ctrl+Z stop it (a stop signal to a
+            # process group with no parent outside it in the session is
+            # dropped).  The job's process id comes through a pipe.
+            self.pid_pipe, pid_writer = os.pipe()
+            command = [sys.executable, "-c", JOB_SHELL, str(pid_writer)] + command
+            pass_fds = (pid_writer,)
         self.proc = subprocess.Popen(
-            [PROGRAM], stdin=self.slave, stdout=self.slave if stdout is None else stdout,
+            command, stdin=self.slave, stdout=self.slave if stdout is None else stdout,
+            pass_fds=pass_fds,
             stderr=self.slave if stderr is None else stderr,
             start_new_session=True,
             preexec_fn=lambda: fcntl.ioctl(0, termios.TIOCSCTTY, 0))
+        if job_control:
+            os.close(pid_writer)
+            self.job = int(os.read(self.pid_pipe, 32))
         self.seen = b""
 
     def close(self):
@@ -46,6 +80,8 @@ class Session:
             self.proc.wait()
         os.close(self.master)
         os.close(self.slave)
+        if self.pid_pipe is not None:
+            os.close(self.pid_pipe)
 
     def read_for(self, seconds):
         end = time.monotonic() + seconds
@@ -416,6 +452,74 @@ class LongRun(unittest.TestCase):
         s.type(b"x")
         self.assertEqual(s.finish(), 0)
         self.assertEqual(s.pending_input(), b"")
+        self.assertEqual(termios.tcgetattr(s.slave), s.settings_before)
+
+
+def echoes(s):
+    return bool(termios.tcgetattr(s.slave)[3] & termios.ECHO)
+
+
+def process_state(pid):
+    """The one-letter state of a process: R, S, T (stopped), ..."""
+    with open(f"/proc/{pid}/stat") as stat:
+        return stat.read().rpartition(")")[2].split()[0]
+
+
+def wait_for(condition, seconds=10):
+    end = time.monotonic() + seconds
+    while not condition() and time.monotonic() < end:
+        time.sleep(0.02)
+    return condition()
+
+
+class CommandLineRun(unittest.TestCase):
+    def test_ctrl_c_blanks_the_line_and_ends_by_the_signal(self):
+        s = Session(args=("0", "1000", "1e12"))
+        self.addCleanup(s.close)
+        screen = s.expect(b"liczenie: ", seconds=60) + b"liczenie: "
+        # The keyboard is quieted right after the line is first drawn.
+        self.assertTrue(wait_for(lambda: not echoes(s)), "keys typed during the run would be echoed")
+        s.type(b"\x03")
+        # The shell sees 128 + SIGINT = 130 for a program ended by the signal.
+        self.assertEqual(s.finish(), -signal.SIGINT)
+        screen += s.seen
+        self.assertEqual([line.strip() for line in render(screen)], [""],
+                         f"the progress line was left: {screen!r}")
+        self.assertEqual(termios.tcgetattr(s.slave), s.settings_before)
+
+    def test_keys_typed_during_a_long_run_are_kept_off_the_screen(self):
+        s = Session(args=("0", "1000", "4e8"))
+        self.addCleanup(s.close)
+        screen = s.expect(b"liczenie: ", seconds=60) + b"liczenie: "
+        self.assertTrue(wait_for(lambda: not echoes(s)), "keys typed during the run would be echoed")
+        s.type(b"abc")
+        # Seconds natively, longer under the sanitizers.
+        screen += s.expect(b"\r\n", seconds=300) + b"\r\n"
+        self.assertEqual(s.finish(), 0)
+        screen += s.seen
+        lines = render(screen)
+        self.assertRegex(lines[0], r"^\d+(\.\d+)?$", f"debris on the screen: {lines}")
+        self.assertEqual(lines[1:], [""], f"debris on the screen: {lines}")
+        self.assertEqual(termios.tcgetattr(s.slave), s.settings_before)
+
+
+class Stop(unittest.TestCase):
+    def test_ctrl_z_gives_the_terminal_back_while_stopped(self):
+        s = Session(job_control=True)
+        self.addCleanup(s.close)
+        s.answer_quickly((b"0\r", b"1000\r", b"1e12\r"))
+        s.expect(b"liczenie: ", seconds=60)
+        self.assertTrue(wait_for(lambda: not echoes(s)))
+        s.type(b"\x1a")
+        self.assertTrue(wait_for(lambda: process_state(s.job) == "T"), "Ctrl+Z did not stop it")
+        self.assertEqual(termios.tcgetattr(s.slave), s.settings_before,
+                         "the terminal is not the user's while the program is stopped")
+        os.kill(s.job, signal.SIGCONT)
+        self.assertTrue(wait_for(lambda: not echoes(s)),
+                        "the terminal was not set again when the program went on")
+        self.assertNotEqual(process_state(s.job), "T")
+        s.type(b"\x03")
+        self.assertEqual(s.finish(), -signal.SIGINT)
         self.assertEqual(termios.tcgetattr(s.slave), s.settings_before)
 
 

@@ -30,6 +30,12 @@ add_dialogue_tests(wine "--windows"
   ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:calkowanie>)
 add_fixture_tests(command_line wine.command_line "--windows"
   ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:calkowanie>)
+add_test(NAME wine.ctrl_c
+  COMMAND "${Python3_EXECUTABLE}" "${CMAKE_CURRENT_SOURCE_DIR}/wine_ctrl_c_test.py"
+          ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:calkowanie>)
+add_test(NAME wine.command_line.thread_cap
+  COMMAND "${Python3_EXECUTABLE}" "${CMAKE_CURRENT_SOURCE_DIR}/thread_cap_test.py" --windows
+          ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:calkowanie>)
 
 # The program at wine's own console, drawn on a terminal that tmux provides:
 # a slip is asked again, Ctrl+Z then Enter ends the input.

@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""A result that cannot be written is no result: status 1 and a message.
+"""A result that cannot be written is no result: status 1 and a message,
+before any long work.
 
 Standard output is /dev/full (every write fails with ENOSPC), then closed.
 """
@@ -12,7 +13,9 @@ EXPECTED_STDERR = b"blad: nie udalo sie zapisac wyniku na standardowe wyjscie\n"
 def main():
     program = sys.argv[1:]
     ok = True
+    # A table of hours: refused before its work, or the timeout ends the test.
     for what, arguments in (("estimate", ["0", "1", "4"]), ("table", ["--table", "0", "1", "100"]),
+                            ("long table", ["--table", "0", "1000", "1e12"]),
                             ("help", ["--help"])):
         with open("/dev/full", "wb") as full:
             run = subprocess.run(program + arguments, stdout=full, stderr=subprocess.PIPE,

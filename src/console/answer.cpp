@@ -14,9 +14,6 @@
 
 namespace {
 
-// Enough of a bad answer to recognise it; longer ones are cut with "...".
-constexpr std::size_t quote_limit = 40;
-
 bool is_digit(char c)
 {
     return c >= '0' && c <= '9';
@@ -69,23 +66,70 @@ std::size_t cut_at_letter(std::string_view text, std::size_t limit)
     return limit;
 }
 
+// The length of the well-formed UTF-8 letter at text[at] (RFC 3629: no
+// overlong forms, no surrogates, nothing past U+10FFFF), or 0 when there is
+// none there or it is a C1 control character (U+0080 to U+009F), which some
+// terminals obey as ESC sequences.
+std::size_t printable_letter_length(std::string_view text, std::size_t at)
+{
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[at + i]); };
+    const unsigned char lead = byte(0);
+    std::size_t length = 0;
+    unsigned char low = 0x80;
+    unsigned char high = 0xbf;
+    if (lead >= 0xc2 && lead <= 0xdf) {
+        length = 2;
+        if (lead == 0xc2) {
+            low = 0xa0;  // past the C1 controls
+        }
+    } else if (lead >= 0xe0 && lead <= 0xef) {
+        length = 3;
+        low = lead == 0xe0 ? 0xa0 : 0x80;
+        high = lead == 0xed ? 0x9f : 0xbf;
+    } else if (lead >= 0xf0 && lead <= 0xf4) {
+        length = 4;
+        low = lead == 0xf0 ? 0x90 : 0x80;
+        high = lead == 0xf4 ? 0x8f : 0xbf;
+    } else {
+        return 0;
+    }
+    if (text.size() - at < length || byte(1) < low || byte(1) > high) {
+        return 0;
+    }
+    for (std::size_t i = 2; i < length; ++i) {
+        if (byte(i) < 0x80 || byte(i) > 0xbf) {
+            return 0;
+        }
+    }
+    return length;
+}
+
 }  // namespace
 
-std::string quoted(std::string_view text)
+std::string quoted(std::string_view text, std::size_t longest)
 {
     static const char hex[] = "0123456789abcdef";
-    const std::size_t shown = cut_at_letter(text, quote_limit);
+    const std::size_t shown = cut_at_letter(text, longest);
+    const std::string_view part = text.substr(0, shown);
     std::string out = "\"";
-    for (std::size_t i = 0; i < shown; ++i) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        // Control bytes are shown, not sent to the terminal.
-        if (c < 0x20 || c == 0x7f) {
-            out += "\\x";
-            out += hex[c >> 4];
-            out += hex[c & 0xf];
-        } else {
+    for (std::size_t i = 0; i < shown;) {
+        const auto c = static_cast<unsigned char>(part[i]);
+        if (c >= 0x20 && c < 0x7f) {
             out += static_cast<char>(c);
+            ++i;
+            continue;
         }
+        // Whole letters of UTF-8 are shown as they are; control bytes, and
+        // bytes that are no letter, are shown, not sent to the terminal.
+        if (const std::size_t letter = printable_letter_length(part, i)) {
+            out.append(part.substr(i, letter));
+            i += letter;
+            continue;
+        }
+        out += "\\x";
+        out += hex[c >> 4];
+        out += hex[c & 0xf];
+        ++i;
     }
     if (shown < text.size()) {
         out += "...";

@@ -52,9 +52,14 @@ answer read_answer(std::istream& in);
 // directory, a device error) told apart from its end.
 answer read_answer_from_standard_input();
 
-// Text typed by the user, in double quotes, safe to print: control bytes
-// shown as \xNN, and a long text cut (at a letter's boundary) with "...".
-std::string quoted(std::string_view text);
+// Enough of a bad answer to recognise it; longer ones are cut with "...".
+constexpr std::size_t quote_length_limit = 40;
+
+// Text typed by the user, in double quotes, safe to print: control bytes and
+// bytes that are no whole UTF-8 letter shown as \xNN, and a text longer than
+// `longest` bytes cut (at a letter's boundary) with "...".  A file's name is
+// worth showing whole: it may be given a longer limit.
+std::string quoted(std::string_view text, std::size_t longest = quote_length_limit);
 
 // One line for standard error naming the answer (`what`) and its problem.
 std::string describe_problem(const char* what, const answer& bad);

@@ -14,6 +14,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -77,6 +78,14 @@ constexpr option long_options[] = {
 // ":": a missing value is told apart from an unknown option.
 constexpr const char* short_options = "+:d:seT:tj:hV";
 
+// A numeral with a nonzero digit in its mantissa: what reads as 0 only by
+// underflowing ("1e-400").
+bool is_nonzero_numeral(std::string_view word)
+{
+    const std::size_t mantissa_end = word.find_first_of("eE");
+    return word.substr(0, mantissa_end).find_first_of("123456789") != std::string_view::npos;
+}
+
 bool is_argument(std::string_view word)
 {
     const auto digit = [](char c) { return c >= '0' && c <= '9'; };
@@ -107,6 +116,27 @@ std::vector<const option*> options_named(std::string_view word)
     return found;
 }
 
+// The option's name as it was typed: "--dig" of "--dig=3", "-d" of "-sd".
+std::string typed_name(std::string_view word, int letter)
+{
+    if (word.substr(0, 2) == "--") {
+        return std::string(word.substr(0, word.find('=')));
+    }
+    return std::string("-") + static_cast<char>(letter);
+}
+
+// The name is a known option's or the start of one: nothing to quote.
+[[noreturn]] void refuse_missing_value(std::string_view word, int letter)
+{
+    refuse("blad: opcja " + typed_name(word, letter) + " wymaga wartosci");
+}
+
+bool is_short_option(int letter)
+{
+    return letter > 0 && letter != ':' && letter != '+' &&
+           std::strchr(short_options, letter) != nullptr;
+}
+
 // What went wrong with `word`, the option getopt_long refused.
 [[noreturn]] void refuse_option(std::string_view word, int letter)
 {
@@ -121,20 +151,45 @@ std::vector<const option*> options_named(std::string_view word)
         if (named.front()->has_arg == no_argument) {
             refuse("blad: opcja " + quoted(word) + " nie przyjmuje wartosci");
         }
-        refuse(std::string("blad: opcja --") + named.front()->name + " wymaga wartosci");
+        refuse_missing_value(word, letter);
     }
-    for (const option* o = long_options; o->name != nullptr; ++o) {
-        if (o->val == letter && o->has_arg == required_argument) {
-            refuse(std::string("blad: opcja --") + o->name + " wymaga wartosci");
+    // The letter that is no option, found here: the C libraries do not agree
+    // on what optopt holds for one ("-e-1" gives '-' in one, 0 in another).
+    for (std::size_t at = 1; at < word.size(); ++at) {
+        const char c = word[at];
+        if (!is_short_option(static_cast<unsigned char>(c))) {
+            letter = static_cast<unsigned char>(c);
+            break;
+        }
+        const char* const known = std::strchr(short_options, c);
+        if (known[1] == ':') {
+            break;  // the rest of the word is its value
         }
     }
-    refuse("blad: nieznana opcja " + quoted(std::string("-") + static_cast<char>(letter)));
+    if (is_short_option(letter)) {
+        refuse_missing_value(word, letter);
+    }
+    const std::string unknown = std::string("-") + static_cast<char>(letter);
+    if (word == unknown) {
+        refuse("blad: nieznana opcja " + quoted(word));
+    }
+    // A letter inside a group ("-e-1", "-sx"): the letter, and where it was.
+    refuse("blad: nieznany znak opcji " + quoted(unknown.substr(1)) + " w " + quoted(word));
+}
+
+// An option's value; an empty one ("--digits=", -d '') is no value at all.
+std::string option_value(std::string_view word, int letter)
+{
+    if (*optarg == '\0') {
+        refuse_missing_value(word, letter);
+    }
+    return optarg;
 }
 
 struct option_values {
-    std::string digits;
-    std::string tolerance;
-    std::string threads;
+    std::optional<std::string> digits;
+    std::optional<std::string> tolerance;
+    std::optional<std::string> threads;
     std::string plot;
     std::vector<std::string> numbers;
 };
@@ -145,11 +200,16 @@ void read_numbers(const option_values& values, command_line_request& request)
     static constexpr const char* names[] = {"poczatek przedzialu (A)", "koniec przedzialu (B)",
                                              "liczba przedzialow (N)"};
     std::size_t wanted = 3;
-    if (!values.tolerance.empty()) {
-        const double tolerance = number_argument(values.tolerance, "tolerancja");
+    if (values.tolerance) {
+        const std::string& typed = *values.tolerance;
+        const double tolerance = number_argument(typed, "tolerancja");
+        if (tolerance == 0.0 && is_nonzero_numeral(typed)) {
+            refuse("blad: tolerancja: " + quoted(typed) +
+                   " jest za mala: w liczbach double staje sie zerem"
+                   " (najmniejsza to okolo 4.9e-324); podaj wieksza, np. 1e-6");
+        }
         if (!(tolerance > 0.0)) {
-            refuse("blad: tolerancja: " + quoted(values.tolerance) +
-                   " musi byc wieksza od zera, np. 1e-6");
+            refuse("blad: tolerancja: " + quoted(typed) + " musi byc wieksza od zera, np. 1e-6");
         }
         request.tolerance = tolerance;
         wanted = 2;
@@ -204,19 +264,14 @@ command_line_request read_request(int argc, const char* const* argv)
         }
         const int letter = getopt_long(argc, args, short_options, long_options, nullptr);
         switch (letter) {
-        case 'd': values.digits = optarg; break;
-        case 'T': values.tolerance = optarg; break;
-        case 'j': values.threads = optarg; break;
+        case 'd': values.digits = option_value(word, letter); break;
+        case 'T': values.tolerance = option_value(word, letter); break;
+        case 'j': values.threads = option_value(word, letter); break;
         case 's': request.numbers.shortest = true; break;
         case 'e': request.error = true; break;
         case 't': request.table = true; break;
         case 'J': request.json = true; break;
-        case 'P':
-            if (*optarg == '\0') {
-                refuse("blad: opcja --plot wymaga wartosci");  // "--plot="
-            }
-            values.plot = optarg;
-            break;
+        case 'P': values.plot = option_value(word, letter); break;
         case 'h': help = true; break;
         case 'V': version = true; break;
         default: refuse_option(word, optopt);
@@ -228,16 +283,16 @@ command_line_request read_request(int argc, const char* const* argv)
                             : command_line_request::action::version;
         return request;
     }
-    if (!values.digits.empty()) {
+    if (values.digits) {
         if (request.numbers.shortest) {
             refuse("blad: opcje --digits i --shortest wykluczaja sie");
         }
         request.numbers.digits = static_cast<int>(
-            whole_argument(values.digits, "liczba cyfr", 1, most_digits));
+            whole_argument(*values.digits, "liczba cyfr", 1, most_digits));
     }
-    if (!values.threads.empty()) {
+    if (values.threads) {
         request.threads = static_cast<unsigned>(
-            whole_argument(values.threads, "liczba watkow", 1, most_threads));
+            whole_argument(*values.threads, "liczba watkow", 1, most_threads));
     }
 
     request.plot = values.plot;

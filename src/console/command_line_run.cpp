@@ -4,15 +4,27 @@
 
 #include "calkowanie.hpp"
 #include "help_text.hpp"
+#include "long_work.hpp"
 #include "plot_output.hpp"
 #include "progress_line.hpp"
+#include "quiet_keyboard.hpp"
 #include "report.hpp"
 #include "run_refusal.hpp"
+#include "usable_processors.hpp"
 
 #include <cmath>
 #include <cstdint>
 #include <iostream>
+#include <optional>
+#include <string>
 #include <vector>
+
+#ifdef _WIN32
+#include <io.h>
+#else
+#include <fcntl.h>
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -28,6 +40,11 @@ public:
         if (progress_.active()) {
             options_.on_progress = [this](const integration_progress& p) {
                 progress_.update({samples_before_ + p.samples_done, samples_in_all_});
+                // Keys typed during a long run would spoil the line, as in
+                // the dialogue; a short run leaves the terminal alone.
+                if (progress_.shown() && !keyboard_) {
+                    keyboard_.emplace();
+                }
             };
         }
     }
@@ -47,6 +64,8 @@ public:
 
 private:
     progress_line progress_;
+    // After the progress line, so that it is put back first.
+    std::optional<quiet_keyboard> keyboard_;
     integration_options options_;
     double samples_in_all_;
     std::uint64_t samples_before_ = 0;
@@ -69,11 +88,60 @@ std::vector<double> table_counts(double n)
     return counts;
 }
 
+const char* const write_failed = "blad: nie udalo sie zapisac wyniku na standardowe wyjscie";
+
+// A closed standard output is known before any work; a full one shows only
+// when written to, so a text table writes its header first.
+bool standard_output_open()
+{
+#ifdef _WIN32
+    return _get_osfhandle(1) != -1;
+#else
+    return fcntl(STDOUT_FILENO, F_GETFL) != -1;
+#endif
+}
+
+// The samples the whole command takes with the count n, from the runs' own
+// point plans.
+double samples_of_command(const command_line_request& request, double n)
+{
+    if (!request.table) {
+        return samples_of_run(request.a, request.b, n);
+    }
+    double samples = 0.0;
+    for (const double count : table_counts(n)) {
+        samples += samples_of_run(request.a, request.b, count);
+    }
+    return samples;
+}
+
+// Work beyond a day is refused before it starts, with the largest count of
+// one significant digit whose work fits (samples are about proportional to
+// the count, except where a stalled step drops rows; hence the check).
+std::optional<std::string> refuse_command_work(const command_line_request& request)
+{
+    const unsigned threads = threads_for_long_run(request.threads);
+    const double samples = samples_of_command(request, request.n);
+    const double fits = samples_within_a_day(threads);
+    if (!(samples > fits)) {
+        return std::nullopt;
+    }
+    if (request.tolerance) {
+        return refuse_long_work(samples, threads, "podaj wieksza tolerancje");
+    }
+    double count = round_down_to_one_digit(request.n * fits / samples);
+    while (count > 1.0 && samples_of_command(request, count) > fits) {
+        count = next_one_digit_below(count);
+    }
+    return refuse_long_work(samples, threads,
+                            "podaj liczbe przedzialow najwyzej " + count_text(count));
+}
+
 int finish_output()
 {
     std::cout.flush();
     if (!std::cout) {
-        std::cerr << "blad: nie udalo sie zapisac wyniku na standardowe wyjscie\n";
+        std::cerr << write_failed << '\n';
         return no_result;
     }
     return 0;
@@ -90,6 +158,10 @@ int run_table(const command_line_request& request, const report_style& style)
     std::vector<run_facts> rows;
     if (!request.json) {
         write_table_header(std::cout, style);
+        // Before the rows' work: an output that cannot be written fails now.
+        if (const int status = finish_output()) {
+            return status;
+        }
     }
     for (const double count : counts) {
         run_facts facts{request.a, request.b, count};
@@ -170,6 +242,17 @@ int run_command_line(int argc, const char* const* argv)
     }
     if (const auto refusal = refuse_run(request.a, request.b, request.n)) {
         return fail(*refusal);
+    }
+    if (const unsigned usable = usable_processors(); request.threads > usable) {
+        std::cerr << "uwaga: liczba watkow " << request.threads << " zmniejszona do " << usable
+                  << ": tyle procesorow moze uzywac ten proces\n";
+        request.threads = usable;
+    }
+    if (const auto refusal = refuse_command_work(request)) {
+        return fail(*refusal);
+    }
+    if (!standard_output_open()) {
+        return fail(write_failed);
     }
     const report_style style{request.numbers, request.error, request.typed};
     return request.table ? run_table(request, style) : run_once(request, style);

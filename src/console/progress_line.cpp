@@ -4,10 +4,14 @@
 #include <cstdio>
 #include <string>
 
+#include <atomic>
+#include <iterator>
+
 #ifdef _WIN32
 #include <io.h>
 #include <windows.h>
 #else
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 
@@ -95,6 +99,94 @@ void write_text(const std::string& text)
     std::fflush(stderr);
 }
 
+// What blanks the line drawn last, ready for a signal handler, which may
+// only write bytes prepared beforehand: its length is 0 while nothing shows.
+char blanking[600];
+std::atomic<std::size_t> blanking_length{0};
+static_assert(std::atomic<std::size_t>::is_always_lock_free);
+
+void prepare_blanking(const std::string& text)
+{
+    blanking_length.store(0);
+    const std::size_t length = std::min(text.size(), sizeof blanking);
+    std::copy_n(text.data(), length, blanking);
+    blanking_length.store(length);
+}
+
+#ifdef _WIN32
+void blank_now()
+{
+    if (const std::size_t length = blanking_length.exchange(0)) {
+        DWORD written = 0;
+        WriteFile(GetStdHandle(STD_ERROR_HANDLE), blanking, static_cast<DWORD>(length), &written,
+                  nullptr);
+    }
+}
+
+BOOL WINAPI end_on_ctrl_c(DWORD event)
+{
+    if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT) {
+        return FALSE;
+    }
+    blank_now();
+    // What the console's own handler ends a program with; other threads are
+    // in the middle of the sum, so nothing is flushed or destroyed on the way.
+    TerminateProcess(GetCurrentProcess(), STATUS_CONTROL_C_EXIT);
+    return TRUE;
+}
+
+void watch_signals()
+{
+    SetConsoleCtrlHandler(end_on_ctrl_c, TRUE);
+}
+
+void stop_watching_signals()
+{
+    SetConsoleCtrlHandler(end_on_ctrl_c, FALSE);
+}
+#else
+constexpr int ending_signals[] = {SIGINT, SIGQUIT, SIGTERM, SIGHUP};
+struct sigaction actions_before[std::size(ending_signals)];
+
+extern "C" void blank_and_pass_on(int signal_number)
+{
+    if (const std::size_t length = blanking_length.exchange(0)) {
+        [[maybe_unused]] const ssize_t written = ::write(STDERR_FILENO, blanking, length);
+    }
+    for (std::size_t i = 0; i < std::size(ending_signals); ++i) {
+        if (ending_signals[i] == signal_number) {
+            sigaction(signal_number, &actions_before[i], nullptr);
+        }
+    }
+    // Delivered as soon as this handler returns, to the action before.
+    ::raise(signal_number);
+}
+
+void watch_signals()
+{
+    struct sigaction blanking_action {};
+    blanking_action.sa_handler = blank_and_pass_on;
+    sigemptyset(&blanking_action.sa_mask);
+    for (const int s : ending_signals) {
+        sigaddset(&blanking_action.sa_mask, s);
+    }
+    for (std::size_t i = 0; i < std::size(ending_signals); ++i) {
+        sigaction(ending_signals[i], nullptr, &actions_before[i]);
+        // A signal the user had ignored (nohup) stays ignored.
+        if (actions_before[i].sa_handler != SIG_IGN) {
+            sigaction(ending_signals[i], &blanking_action, nullptr);
+        }
+    }
+}
+
+void stop_watching_signals()
+{
+    for (std::size_t i = 0; i < std::size(ending_signals); ++i) {
+        sigaction(ending_signals[i], &actions_before[i], nullptr);
+    }
+}
+#endif
+
 }  // namespace
 
 std::string progress_text(double done, double seconds_left, std::size_t room)
@@ -122,6 +214,23 @@ progress_line::progress_line()
     : active_(stderr_is_terminal()), erases_below_(erases_below()), start_(clock::now()),
       next_draw_(start_ + quiet_start)
 {
+#ifndef _WIN32
+    if (!active_) {
+        return;
+    }
+#endif
+    watch_signals();
+}
+
+progress_line::~progress_line()
+{
+#ifndef _WIN32
+    if (!active_) {
+        return;
+    }
+#endif
+    stop_watching_signals();
+    blanking_length.store(0);
 }
 
 void progress_line::update(const integration_progress& progress)
@@ -156,6 +265,15 @@ void progress_line::update(const integration_progress& progress)
     }
     write_text(line + '\r');
     shown_width_ = text.size();
+    prepare_blanking(erasing_text());
+}
+
+std::string progress_line::erasing_text() const
+{
+    if (erases_below_) {
+        return "\r\x1b[J";
+    }
+    return '\r' + std::string(std::min(shown_width_, terminal_width() - 1), ' ') + '\r';
 }
 
 void progress_line::erase()
@@ -163,10 +281,7 @@ void progress_line::erase()
     if (shown_width_ == 0) {
         return;
     }
-    if (erases_below_) {
-        write_text("\r\x1b[J");
-    } else {
-        write_text('\r' + std::string(std::min(shown_width_, terminal_width() - 1), ' ') + '\r');
-    }
+    blanking_length.store(0);
+    write_text(erasing_text());
     shown_width_ = 0;
 }

@@ -16,8 +16,16 @@ std::string progress_text(double done, double seconds_left, std::size_t room);
 class progress_line {
 public:
     // Active only when standard error is a terminal: piped and redirected
-    // runs get nothing on standard error.
+    // runs get nothing on standard error.  While it lives, a signal that
+    // ends the program (Ctrl+C, termination, hang-up) blanks the line first,
+    // then takes its course as before, so that the shell sees the signal's
+    // status (130 for Ctrl+C); on Windows Ctrl+C blanks it and ends the
+    // program with STATUS_CONTROL_C_EXIT, as the console's own handler would.
     progress_line();
+    ~progress_line();
+
+    progress_line(const progress_line&) = delete;
+    progress_line& operator=(const progress_line&) = delete;
 
     bool active() const { return active_; }
 
@@ -30,8 +38,13 @@ public:
     // Blanks the line, so that the screen goes on as if it had never been.
     void erase();
 
+    // Whether the line is on the screen now.
+    bool shown() const { return shown_width_ != 0; }
+
 private:
     using clock = std::chrono::steady_clock;
+
+    std::string erasing_text() const;
 
     bool active_;
     bool erases_below_;

@@ -2,13 +2,22 @@
 
 #include "terminal_guard_posix.hpp"
 
+#include <optional>
+
+#include <unistd.h>
+
 struct quiet_keyboard::state {
-    terminal_guard terminal;
+    std::optional<terminal_guard> terminal;
 };
 
 quiet_keyboard::quiet_keyboard() : state_(std::make_unique<state>())
 {
-    const terminal_guard& terminal = state_->terminal;
+    // A run in the background (calkowanie ... &) leaves the terminal to the
+    // shell: changing it from there would stop the program (SIGTTOU).
+    if (!isatty(STDIN_FILENO) || tcgetpgrp(STDIN_FILENO) != getpgrp()) {
+        return;
+    }
+    const terminal_guard& terminal = state_->terminal.emplace();
     if (!terminal.active()) {
         return;
     }

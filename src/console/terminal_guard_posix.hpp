@@ -10,9 +10,11 @@
 class terminal_guard {
 public:
     // Saves the terminal's settings and makes the signals that end a program
-    // (Ctrl+C, Ctrl+\, termination, hang-up) put them back first.  Signals
-    // the user has chosen to ignore (nohup, say) stay ignored.  Inactive when
-    // standard input is not a terminal.
+    // (Ctrl+C, Ctrl+\, termination, hang-up) put them back first, then take
+    // their course as before.  Ctrl+Z puts them back while the program is
+    // stopped, and a continue in the foreground sets the program's again.
+    // Signals the user has chosen to ignore (nohup, say) stay ignored.
+    // Inactive when standard input is not a terminal.
     terminal_guard();
     // Puts the settings back, dropping input that nobody has read (the rest
     // of a key, keys typed meanwhile), and the signal handlers.

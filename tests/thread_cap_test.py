@@ -1,0 +1,41 @@
+#!/usr/bin/env python3
+"""Threads beyond the processors the process may use are cut, and it is said.
+
+-j4096 used to start 4096 spinning threads.  Natively the process is also
+pinned to one processor (taskset), where the cut must be to exactly 1.
+"""
+import os
+import re
+import shutil
+import subprocess
+import sys
+
+from until_exit import run_until_exit
+
+NOTE = re.compile(rb"uwaga: liczba watkow 4096 zmniejszona do (\d+): "
+                  rb"tyle procesorow moze uzywac ten proces\r?\n")
+
+
+def check(command, most):
+    run = run_until_exit(command + ["-j4096", "0", "1", "4"], b"", 60)
+    match = NOTE.fullmatch(run.stderr)
+    if run.returncode != 0 or run.stdout.replace(b"\r\n", b"\n") != b"0.460897\n" or not match:
+        print(f"{command}: status {run.returncode}, stdout {run.stdout!r}, stderr {run.stderr!r}")
+        return False
+    if not 1 <= int(match.group(1)) <= most:
+        print(f"{command}: cut to {match.group(1)}, expected 1 to {most}")
+        return False
+    return True
+
+
+def main():
+    windows = sys.argv[1] == "--windows"
+    program = sys.argv[2:] if windows else sys.argv[1:]
+    ok = check(program, os.cpu_count())
+    if not windows and shutil.which("taskset"):
+        ok = check(["taskset", "-c", "0"] + program, 1) and ok
+    return 0 if ok else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())

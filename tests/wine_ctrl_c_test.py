@@ -1,0 +1,93 @@
+#!/usr/bin/env python3
+"""Ctrl+C during a long run of the Windows program, on a terminal under wine.
+
+Usage: wine_ctrl_c_test.py WINE PROGRAM.exe
+
+The program must end as the console's own Ctrl+C handler ends a program,
+with STATUS_CONTROL_C_EXIT (0xC000013A; wine passes on its low byte, 0x3a),
+and blank its progress line first.  wine used to end it with status 0.
+"""
+import fcntl
+import os
+import re
+import select
+import subprocess
+import sys
+import termios
+import time
+
+STATUS_CONTROL_C_EXIT = 0xC000013A
+# Long enough for the progress line to show (after a second), short of the
+# run's end (3e9 samples take tens of seconds).
+SECONDS_BEFORE_CTRL_C = 6
+
+
+def last_line(screen):
+    """The last line as a terminal shows it: carriage returns and "erase to
+    the end of the line" obeyed, wine's other escapes (cursor on/off) left out."""
+    line = []
+    column = 0
+    for token in re.findall(rb"\x1b\[[0-9;?]*[A-Za-z]|\r\n|\r|\n|.", screen, re.S):
+        if token in (b"\r\n", b"\n"):
+            line, column = [], 0
+        elif token == b"\r":
+            column = 0
+        elif token == b"\x1b[K":
+            del line[column:]
+        elif token.startswith(b"\x1b["):
+            if token.endswith(b"C"):  # cursor forward
+                column += int(token[2:-1] or b"1")
+        else:
+            line[column:column + 1] = [token]
+            column += 1
+    return b"".join(line).replace(b"\x00", b" ")
+
+
+def main():
+    wine, program = sys.argv[1], sys.argv[2]
+    master, slave = os.openpty()
+    run = subprocess.Popen([wine, program, "0", "1000", "3e9"], stdin=slave, stdout=slave,
+                           stderr=slave, start_new_session=True,
+                           preexec_fn=lambda: fcntl.ioctl(0, termios.TIOCSCTTY, 0))
+    screen = b""
+
+    def read_for(seconds):
+        nonlocal screen
+        end = time.monotonic() + seconds
+        while (left := end - time.monotonic()) > 0:
+            if not select.select([master], [], [], left)[0]:
+                break
+            try:
+                screen += os.read(master, 4096)
+            except OSError:
+                break
+
+    read_for(SECONDS_BEFORE_CTRL_C)
+    os.write(master, b"\x03")
+    try:
+        run.wait(timeout=30)
+    except subprocess.TimeoutExpired:
+        run.kill()
+        run.wait()
+        print("no end after Ctrl+C")
+        return 1
+    read_for(0.5)
+    os.close(master)
+    os.close(slave)
+    ok = True
+    if run.returncode != STATUS_CONTROL_C_EXIT & 0xFF:
+        print(f"status {run.returncode}, expected {STATUS_CONTROL_C_EXIT & 0xFF}"
+              f" (STATUS_CONTROL_C_EXIT); the screen: {screen[-300:]!r}")
+        ok = False
+    if b"%" not in screen:
+        print(f"no progress line shown before Ctrl+C: {screen[-300:]!r}")
+        ok = False
+    # The terminal's own echo of the key ("^C") may come after the blanking.
+    if last_line(screen).replace(b"^C", b"").strip():
+        print(f"the line left on the screen: {last_line(screen)!r}")
+        ok = False
+    return 0 if ok else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())

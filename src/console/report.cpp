@@ -18,7 +18,7 @@ void line(std::ostream& out, const std::string& label, const std::string& value)
 std::string relative_error_text(const run_facts& facts, const number_format& numbers)
 {
     if (facts.area == 0.0) {
-        return "nieokreslony (pole jest rowne 0)";
+        return "-";  // no relative error of an area of 0
     }
     return format_number(facts.relative_error(), numbers);
 }
@@ -37,8 +37,13 @@ public:
     json_object(const json_object&) = delete;
     json_object& operator=(const json_object&) = delete;
 
+    // A value that is no finite number (the relative error of an area of
+    // 0) has no JSON number: its key is left out, never written as null.
     void number(const char* key, double value)
     {
+        if (!std::isfinite(value)) {
+            return;
+        }
         out_ << (first_ ? "" : ", ") << '"' << key << "\": " << json_number(value);
         first_ = false;
     }

@@ -10,9 +10,14 @@
 // the sum of h |sin| over them.  calkowanie's loop computes the same sum in
 // doubles, and the difference is its rounding alone.
 //
-// Accuracy: about 1e-30 relative for limits up to about 1e15 in size; beyond,
-// the error grows as (|a| + |b|) * 1e-32 absolute.  No platform libm call is
-// made: the sine and the reduction are in half_turns.cpp.
+// Accuracy: a relative error below 1e-26 for every pair of finite limits
+// and every count (held against mpmath in tests/exact_values_test.cpp, from
+// limits near the subnormals to the largest double and steps of 1e299), and
+// an absolute one of a few units of the smallest double for values so small
+// that a double-double has fewer bits; values below 2^-1075 are 0.  A step
+// that comes within about 1e-20 of a multiple of pi keeps fewer digits in the
+// exact midpoint sum.  No platform libm call is made: the sine and the
+// reduction are in half_turns.cpp and midpoint_points.cpp.
 #pragma once
 
 #include "double_double.hpp"
@@ -32,8 +37,9 @@ double midpoint_samples(double n);
 // taken backwards (h < 0: the negated sum of the mirrored range), where
 // calkowanie returns 0 instead; a count with no points gives 0.  Cost: in
 // proportion to the smaller of the number of points and the number of
-// half-periods of |sin| the range spans, so counts of 10^12 and more are
-// cheap.  Counts above 2^52 give NaN.
+// half-turns the points move through once the step is taken back to at most
+// half a turn (|sin| has period pi), so counts of 10^12 and more are cheap
+// for short ranges.  Counts above 2^52 give NaN.
 double_double exact_midpoint_sum(double a, double b, double n);
 
 // The bound on |exact midpoint sum - true area| for limits a <= b and a count

@@ -63,6 +63,7 @@ constexpr option long_options[] = {
     {"tolerance", required_argument, nullptr, 'T'},
     {"threads", required_argument, nullptr, 'j'},
     {"json", no_argument, nullptr, 'J'},
+    {"exact-sum", no_argument, nullptr, 'x'},
     {"plot", required_argument, nullptr, 'P'},
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, 'V'},
@@ -70,7 +71,7 @@ constexpr option long_options[] = {
 };
 // "+": stop at the first argument, which the loop below takes itself;
 // ":": a missing value is told apart from an unknown option.
-constexpr const char* short_options = "+:d:seT:tj:hV";
+constexpr const char* short_options = "+:d:seT:tj:xhV";
 
 bool is_argument(std::string_view word)
 {
@@ -196,6 +197,7 @@ command_line_request read_request(int argc, const char* const* argv)
         case 'e': request.error = true; break;
         case 't': request.table = true; break;
         case 'J': request.json = true; break;
+        case 'x': request.exact_sum = true; break;
         case 'P':
             if (*optarg == '\0') {
                 refuse("blad: opcja --plot wymaga wartosci");  // "--plot="

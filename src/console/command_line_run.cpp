@@ -11,6 +11,8 @@
 
 #include <cmath>
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <iostream>
 #include <vector>
 
@@ -22,7 +24,8 @@ constexpr int no_result = 1;
 // The integrator for one command, with one progress line over all its runs.
 class estimator {
 public:
-    estimator(unsigned threads, double samples_in_all) : samples_in_all_(samples_in_all)
+    estimator(unsigned threads, double samples_in_all, bool exact_sum)
+        : samples_in_all_(samples_in_all), exact_sum_(exact_sum)
     {
         options_.threads = threads;
         if (progress_.active()) {
@@ -34,6 +37,11 @@ public:
 
     double estimate(double a, double b, double n)
     {
+        if (exact_sum_) {
+            // Rounded once, from the double-double: at most one unit in the
+            // last place off, and no loop.
+            return exact_midpoint_sum(a, b, n).to_double();
+        }
         const double area = calkowanie(a, b, n, options_);
         // A run that ends has taken far fewer than 2^63 samples, except a
         // stalled one, whose count means nothing.
@@ -49,6 +57,7 @@ private:
     progress_line progress_;
     integration_options options_;
     double samples_in_all_;
+    bool exact_sum_;
     std::uint64_t samples_before_ = 0;
 };
 
@@ -95,7 +104,7 @@ int run_table(const command_line_request& request, const report_style& style)
     for (const double count : counts) {
         samples += count;
     }
-    estimator integrator(request.threads, samples);
+    estimator integrator(request.threads, samples, request.exact_sum);
     std::vector<run_facts> rows;
     if (!request.json) {
         write_table_header(std::cout, style);
@@ -129,7 +138,7 @@ int run_table(const command_line_request& request, const report_style& style)
 
 int run_once(const command_line_request& request, const report_style& style)
 {
-    estimator integrator(request.threads, request.n);
+    estimator integrator(request.threads, request.n, request.exact_sum);
     run_facts facts{request.a, request.b, request.n};
     facts.estimate = integrator.estimate(request.a, request.b, request.n);
     integrator.finish();
@@ -137,7 +146,7 @@ int run_once(const command_line_request& request, const report_style& style)
         return fail(stall_message(request.a, request.b, request.n));
     }
     // The picture's title shows the true area too.
-    if (style.error || !request.plot.empty()) {
+    if (style.error || request.tolerance || !request.plot.empty()) {
         add_exact_values(facts);
     }
     if (request.json) {
@@ -145,11 +154,50 @@ int run_once(const command_line_request& request, const report_style& style)
     } else {
         write_run_text(std::cout, facts, style, request.tolerance);
     }
+    if (request.tolerance && !(std::fabs(facts.error()) <= *request.tolerance)) {
+        // The bound says this cannot happen; were it wrong, no result is
+        // better than one outside the tolerance.
+        std::cout.flush();
+        return fail("blad: wynik rozni sie od pola dokladnego o " + shortest_text(facts.error()) +
+                    ", wiecej niz tolerancja " + shortest_text(*request.tolerance));
+    }
     const int status = finish_output();
     if (!request.plot.empty() && !write_rectangles_picture(request.plot, facts)) {
         return no_result;
     }
     return status;
+}
+
+// The count for --tolerance T: the smallest whole count whose bound on the
+// whole error, the rule's and the rounding's, is at most T; or the line that
+// says T cannot be met, and what can.
+std::optional<double> choose_count(const command_line_request& request, std::string& refusal)
+{
+    const double tolerance = *request.tolerance;
+    const tolerance_choice choice =
+        count_for_tolerance(request.a, request.b, tolerance, request.exact_sum);
+    if (!std::isnan(choice.count)) {
+        return choice.count;
+    }
+    if (std::isnan(choice.least_error)) {
+        refusal = ("blad: tolerancja " + shortest_text(tolerance) +
+                               " jest nieosiagalna na tym przedziale");
+        return std::nullopt;
+    }
+    std::string line = "blad: tolerancja " + shortest_text(tolerance) + " jest nieosiagalna: ";
+    if (request.exact_sum) {
+        refusal = (line + "suma dokladna gwarantuje na tym przedziale najwyzej " +
+                               format_number(choice.least_error, number_format{2, false}) +
+                               " (przy okolo " + count_text(choice.least_error_count) +
+                               " przedzialach)");
+        return std::nullopt;
+    }
+    refusal = (line + "zaokraglenia petli pozwalaja na tym przedziale zagwarantowac"
+                                  " najwyzej " +
+                           format_number(choice.least_error, number_format{2, false}) +
+                           " (przy okolo " + count_text(choice.least_error_count) +
+                           " przedzialach); mniejszy blad daje --exact-sum");
+    return std::nullopt;
 }
 
 }  // namespace
@@ -171,11 +219,14 @@ int run_command_line(int argc, const char* const* argv)
         if (const auto refusal = refuse_range(request.a, request.b)) {
             return fail(*refusal);
         }
-        request.n = smallest_count_within(request.a, request.b, *request.tolerance);
-        if (std::isnan(request.n)) {
-            return fail("blad: tolerancja " + shortest_text(*request.tolerance) +
-                        " wymaga wiecej niz 2^52 przedzialow; podaj wieksza");
+        // The count a tolerance chooses comes from here alone, and then goes
+        // through the same checks as a count typed by hand.
+        std::string refusal;
+        const auto chosen = choose_count(request, refusal);
+        if (!chosen) {
+            return fail(refusal);
         }
+        request.n = *chosen;
     }
     if (const auto refusal = refuse_run(request.a, request.b, request.n)) {
         return fail(*refusal);

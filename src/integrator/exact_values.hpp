@@ -22,6 +22,8 @@
 
 #include "double_double.hpp"
 
+#include <cmath>
+
 // The integral of |sin x| from a to b: negative when a > b (the integral
 // taken backwards), NaN when a limit is NaN or infinite.
 double_double exact_area(double a, double b);
@@ -61,3 +63,20 @@ method_error_bound midpoint_error_bound(double a, double b, double n);
 // The smallest whole count whose bound is at most `tolerance` (> 0) on
 // a <= b; NaN if no count below 2^52 reaches it.
 double smallest_count_within(double a, double b, double tolerance);
+
+// A bound on |calkowanie(a, b, n) - exact midpoint sum| for the loop's
+// rounding; exact_sum is the exact midpoint sum (or a bound on it).  The
+// derivation is beside the code, in rounding_bound.cpp.
+double loop_rounding_bound(double a, double b, double n, double exact_sum);
+
+// The count for --tolerance: the smallest whole count whose bound on the
+// whole error (the rule's bound plus the rounding's: the loop's, or one unit
+// in the last place for the exact sum) is at most `tolerance`, on a <= b.
+struct tolerance_choice {
+    double count = NAN;        // NaN: no count reaches the tolerance
+    double bound = NAN;        // the bound at that count
+    double least_error = NAN;  // the least bound any count gives
+    double least_error_count = NAN;
+};
+
+tolerance_choice count_for_tolerance(double a, double b, double tolerance, bool exact_sum);

@@ -1,3 +1,4 @@
+#include "calkowanie.hpp"
 #include "exact_values.hpp"
 
 #include <gtest/gtest.h>
@@ -135,6 +136,45 @@ TEST(SmallestCountWithin, SolvesTheBoundForTheCount)
     EXPECT_EQ(smallest_count_within(0, 3, 1e-4), 107);     // none: 3 sqrt(1250) = 106.07
     EXPECT_EQ(smallest_count_within(0, 1, 1), 1);
     EXPECT_TRUE(std::isnan(smallest_count_within(0, 1e6, 1e-30)));
+}
+
+}  // namespace
+
+namespace {
+
+// --exact-sum prints the double-double rounded once: within one unit in the
+// last place of mpmath's value for every fixture (counts 1 to 10^12,
+// fractional counts, negative and huge limits).
+TEST(ExactSumRounded, WithinOneUlpOfMpmath)
+{
+    for (const auto& c : midpoint_cases) {
+        SCOPED_TRACE(testing::Message() << "a=" << c.a << " b=" << c.b << " n=" << c.n);
+        const double got = exact_midpoint_sum(c.a, c.b, c.n).to_double();
+        const double expected = c.expected_hi + c.expected_lo;  // mpmath's, rounded
+        const double ulp = std::nextafter(std::fabs(expected), INFINITY) - std::fabs(expected);
+        EXPECT_LE(std::fabs(got - expected), ulp);
+    }
+}
+
+// The loop's rounding bound must hold for the loop itself, where its rounding
+// is largest: long runs, points far from zero (a coarse spacing of the
+// doubles), fractional counts.
+TEST(LoopRoundingBound, HoldsForTheLoop)
+{
+    struct run {
+        double a, b, n;
+    };
+    constexpr run runs[] = {
+        {0, 3.14159265358979, 1e6}, {0, 10, 10802}, {-3, 7, 123456.5},
+        {1e6, 1e6 + 10, 1e5},       {1e8, 1e8 + 1, 1e4}, {0, 1, 4},
+        {-1e3, 1e3, 2e6},
+    };
+    for (const auto& r : runs) {
+        SCOPED_TRACE(testing::Message() << "a=" << r.a << " b=" << r.b << " n=" << r.n);
+        const double exact = exact_midpoint_sum(r.a, r.b, r.n).to_double();
+        const double rounding = calkowanie(r.a, r.b, r.n) - exact;
+        EXPECT_LE(std::fabs(rounding), loop_rounding_bound(r.a, r.b, r.n, exact));
+    }
 }
 
 }  // namespace

@@ -200,6 +200,23 @@ std::optional<double> choose_count(const command_line_request& request, std::str
     return std::nullopt;
 }
 
+// The exact sum costs about a microsecond a step (a point, or a half-turn
+// the points move through); beyond this many it would keep the user waiting
+// for minutes, so it is refused instead.
+constexpr double most_exact_sum_steps = 3e7;
+
+std::optional<std::string> refuse_exact_sum(double a, double b, double n)
+{
+    const double steps = exact_midpoint_sum_steps(a, b, n);
+    if (!(steps > most_exact_sum_steps)) {
+        return std::nullopt;
+    }
+    return "blad: suma dokladna dla " + count_text(n) +
+           " przedzialow wymaga na tym przedziale okolo " +
+           format_number(steps, number_format{2, false}) +
+           " krokow (punktow albo polobrotow), za dlugo; zmniejsz N albo zawez przedzial";
+}
+
 }  // namespace
 
 int run_command_line(int argc, const char* const* argv)
@@ -230,6 +247,12 @@ int run_command_line(int argc, const char* const* argv)
     }
     if (const auto refusal = refuse_run(request.a, request.b, request.n)) {
         return fail(*refusal);
+    }
+    if (request.exact_sum) {
+        // The table's largest count costs the most.
+        if (const auto refusal = refuse_exact_sum(request.a, request.b, request.n)) {
+            return fail(*refusal);
+        }
     }
     const report_style style{request.numbers, request.error};
     return request.table ? run_table(request, style) : run_once(request, style);

@@ -91,6 +91,8 @@ double_double sum_point_by_point(const midpoint_points& points, double samples)
 // it is off by at most about (k + 1) 2^-100, so a point that near a multiple
 // of pi is placed by its exact angle, and each stretch's middle angle is
 // taken exact as well.
+constexpr double points_per_exact_angle = 1024.0;
+
 class stretch_walk {
 public:
     stretch_walk(const midpoint_points& points, double samples)
@@ -110,6 +112,8 @@ public:
         stretch_length_sines length_sine(g_);
         double_double sum = 0.0;
         double p = 0.0;
+        double anchor = 0.0;
+        double_double anchor_angle = first_;
         for (double_double i = floor(first_); p < samples_; i = i + 1.0) {
             // The first point at or past the next multiple of pi.
             double next = ceil((i + 1.0 - first_) * steps_per_turn).to_double();
@@ -126,7 +130,14 @@ public:
             // step: the step taken back to [-1/2, 1/2] moves the points by
             // whole half-turns, but their middle by half a one when an odd
             // number of whole turns is halved.
-            const double_double middle = exact_angle(2.0 * p + 1.0) + (q - p) * 0.5 * g_;
+            // The exact angle costs a reduction of each term of the step, so
+            // it is taken afresh only every thousand points or so; the walk's
+            // step between adds at most 2^-93 to the angle.
+            if (p - anchor >= points_per_exact_angle) {
+                anchor = p;
+                anchor_angle = exact_angle(2.0 * p + 1.0);
+            }
+            const double_double middle = anchor_angle + ((p - anchor) + (q - p) * 0.5) * g_;
             sum = sum + abs(length_sine(q - p + 1.0) * sin_half_turns(middle));
             p = next;
         }
@@ -159,6 +170,14 @@ private:
     double_double g_;
     double_double first_;
 };
+
+// The steps forward_sum takes: a point each, or a stretch each.
+double steps_of(double a, double b, double n, double samples)
+{
+    const midpoint_points points(a, b, n);
+    const stretch_walk walk(points, samples);
+    return std::fmin(samples, 2.0 * walk.stretch_count() + 8.0);
+}
 
 double_double forward_sum(double a, double b, double n, double samples)
 {
@@ -210,4 +229,17 @@ double_double exact_midpoint_sum(double a, double b, double n)
         return exact_midpoint_sum(-b, -a, n);
     }
     return forward_sum(a, b, n, samples);
+}
+
+double exact_midpoint_sum_steps(double a, double b, double n)
+{
+    const double samples = midpoint_samples(n);
+    if (std::isnan(a) || std::isnan(b) || samples == 0.0 || a == b ||
+        std::fmax(std::fabs(a), std::fabs(b)) < below_every_double) {
+        return 0.0;
+    }
+    if (samples > largest_count || !std::isfinite(a) || !std::isfinite(b)) {
+        return 0.0;
+    }
+    return b < a ? steps_of(-a, -b, n, samples) : steps_of(a, b, n, samples);
 }

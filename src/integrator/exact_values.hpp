@@ -44,6 +44,11 @@ double midpoint_samples(double n);
 // for short ranges.  Counts above 2^52 give NaN.
 double_double exact_midpoint_sum(double a, double b, double n);
 
+// The steps exact_midpoint_sum takes for these arguments (about a
+// microsecond each): the smaller of the points and twice the half-turns
+// they move through, as above.  Cheap to ask.
+double exact_midpoint_sum_steps(double a, double b, double n);
+
 // The bound on |exact midpoint sum - true area| for limits a <= b and a count
 // n, in its parts; the derivation is beside the code, in error_bound.cpp.
 struct method_error_bound {

@@ -219,8 +219,13 @@ command_line_request read_request(int argc, const char* const* argv)
         if (request.numbers.shortest) {
             refuse("blad: opcje --digits i --shortest wykluczaja sie");
         }
+        if (request.json) {
+            // JSON numbers carry 17 digits, so that they read back unchanged.
+            refuse("blad: opcje --json i --digits wykluczaja sie");
+        }
         request.numbers.digits = static_cast<int>(
             whole_argument(values.digits, "liczba cyfr", 1, most_digits));
+        request.numbers.exact = true;
     }
     if (!values.threads.empty()) {
         request.threads = static_cast<unsigned>(

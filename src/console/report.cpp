@@ -1,5 +1,6 @@
 #include "report.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <ostream>
 #include <string>
@@ -13,6 +14,28 @@ void line(std::ostream& out, const std::string& label, const std::string& value)
     const std::string head = label + ":";
     out << head << std::string(head.size() < label_width ? label_width - head.size() : 1, ' ')
         << value << '\n';
+}
+
+// The format for the estimate and the true area side by side: with the
+// default digits, enough of them to show where the two differ, and one more
+// (at most 17), so that the very difference the report is about is seen.
+// --digits and --shortest are the user's own choice and stay.
+number_format telling_apart(double estimate, double area, const number_format& numbers)
+{
+    if (numbers.shortest || numbers.exact || estimate == area || !std::isfinite(area)) {
+        return numbers;
+    }
+    constexpr int most_digits = 17;
+    number_format wider = numbers;
+    for (int digits = numbers.digits; digits <= most_digits; ++digits) {
+        wider.digits = digits;
+        if (format_number(estimate, wider) != format_number(area, wider)) {
+            wider.digits = std::min(digits + 1, most_digits);
+            return wider;
+        }
+    }
+    wider.digits = most_digits;
+    return wider;
 }
 
 std::string relative_error_text(const run_facts& facts, const number_format& numbers)
@@ -80,11 +103,14 @@ void write_run_text(std::ostream& out, const run_facts& facts, const report_styl
     if (tolerance) {
         line(out, "liczba przedzialow", count_text(facts.n));
     }
-    line(out, "przyblizenie", format_number(facts.estimate, numbers));
+    const double area = facts.area.to_double();
+    const number_format side_by_side =
+        style.error ? telling_apart(facts.estimate, area, numbers) : numbers;
+    line(out, "przyblizenie", format_number(facts.estimate, side_by_side));
     if (!style.error) {
         return;
     }
-    line(out, "pole dokladne", format_number(facts.area.to_double(), numbers));
+    line(out, "pole dokladne", format_number(area, side_by_side));
     line(out, "blad bezwzgledny", format_number(facts.error(), numbers));
     line(out, "blad wzgledny", relative_error_text(facts, numbers));
     line(out, "blad metody", format_number(facts.method_error(), numbers));
@@ -124,6 +150,13 @@ int number_width(const number_format& numbers)
     return numbers.shortest ? 24 : numbers.digits + 8;
 }
 
+// The estimate's column: as wide as 17 digits when its digits are chosen to
+// tell it from the true area.
+int estimate_width(const number_format& numbers)
+{
+    return numbers.shortest || numbers.exact ? number_width(numbers) : 17 + 8;
+}
+
 void cell(std::ostream& out, const std::string& text, int width)
 {
     out << std::string(text.size() < static_cast<std::size_t>(width) ? width - text.size() : 0, ' ')
@@ -136,7 +169,8 @@ void write_table_header(std::ostream& out, const report_style& style)
 {
     const int width = number_width(style.numbers);
     cell(out, "n", count_width);
-    for (const char* title : {"przyblizenie", "blad", "blad metody", "zaokraglenie"}) {
+    cell(out, "przyblizenie", estimate_width(style.numbers));
+    for (const char* title : {"blad", "blad metody", "zaokraglenie"}) {
         cell(out, title, width);
     }
     out << "iloraz\n";
@@ -148,8 +182,11 @@ void write_table_row(std::ostream& out, const run_facts& facts, const run_facts*
     const number_format& numbers = style.numbers;
     const int width = number_width(numbers);
     cell(out, count_text(facts.n), count_width);
-    for (const double value :
-         {facts.estimate, facts.error(), facts.method_error(), facts.rounding()}) {
+    cell(out,
+         format_number(facts.estimate,
+                       telling_apart(facts.estimate, facts.area.to_double(), numbers)),
+         estimate_width(numbers));
+    for (const double value : {facts.error(), facts.method_error(), facts.rounding()}) {
         cell(out, format_number(value, numbers), width);
     }
     const double r = ratio(previous, facts);

@@ -56,25 +56,48 @@ def g(value, digits=6):
     return "%.*g" % (digits, float(value))
 
 
+def exactly(value, digits):
+    """--digits D: D significant digits, trailing zeros kept."""
+    return ("%#.*g" % (digits, float(value))).rstrip(".")
+
+
+def apart(estimate, true_area):
+    """The default digits in --error and --table: the fewest from 6 on at
+    which the estimate and the true area (as a double) differ, and one more."""
+    for digits in range(6, 18):
+        if g(estimate, digits) != g(true_area, digits):
+            return min(digits + 1, 17)
+    return 17
+
+
 def line(label, value):
     head = label + ":"
     return head + " " * max(LABEL_WIDTH - len(head), 1) + value + "\n"
 
 
-def error_report(a, b, n, digits=6):
+def error_report(a, b, n, digits=None):
     estimate = loop(a, b, n)
     true_area = area(a, b)
     exact = exact_sum(a, b, n)
     total_bound, overhang = bound(a, b, n)
-    text = line("przyblizenie", g(estimate, digits))
-    text += line("pole dokladne", g(true_area, digits))
-    text += line("blad bezwzgledny", g(mpf(estimate) - true_area, digits))
-    text += line("blad wzgledny", g((mpf(estimate) - true_area) / true_area, digits))
-    text += line("blad metody", g(exact - true_area, digits))
-    text += line("  ograniczenie bledu metody", g(total_bound, digits))
+    if digits is None:
+        def f(value):
+            return g(value)
+        shown = apart(estimate, true_area)
+        text = line("przyblizenie", g(estimate, shown))
+        text += line("pole dokladne", g(true_area, shown))
+    else:
+        def f(value):
+            return exactly(value, digits)
+        text = line("przyblizenie", f(estimate))
+        text += line("pole dokladne", f(true_area))
+    text += line("blad bezwzgledny", f(mpf(estimate) - true_area))
+    text += line("blad wzgledny", f((mpf(estimate) - true_area) / true_area))
+    text += line("blad metody", f(exact - true_area))
+    text += line("  ograniczenie bledu metody", f(total_bound))
     if samples(n) != n:
-        text += line("  w tym pole za koncem", g(overhang, digits))
-    text += line("blad zaokraglen petli", g(mpf(estimate) - exact, digits))
+        text += line("  w tym pole za koncem", f(overhang))
+    text += line("blad zaokraglen petli", f(mpf(estimate) - exact))
     return text
 
 
@@ -88,8 +111,8 @@ def tolerance_report(a, b, tolerance):
 def table_report(a, b, top):
     def cell(text, width):
         return " " * max(width - len(text), 0) + text + " "
-    text = cell("n", 14) + "".join(cell(t, 14) for t in
-                                   ("przyblizenie", "blad", "blad metody", "zaokraglenie"))
+    text = cell("n", 14) + cell("przyblizenie", 25) + "".join(
+        cell(t, 14) for t in ("blad", "blad metody", "zaokraglenie"))
     text += "iloraz\n"
     true_area = area(a, b)
     previous = None
@@ -97,8 +120,9 @@ def table_report(a, b, top):
     while True:
         estimate = loop(a, b, float(n))
         method = exact_sum(a, b, n) - true_area
-        text += cell(str(n), 14) + "".join(cell(g(v), 14) for v in (
-            estimate, mpf(estimate) - true_area, method, mpf(estimate) - (method + true_area)))
+        text += cell(str(n), 14) + cell(g(estimate, apart(estimate, true_area)), 25)
+        text += "".join(cell(g(v), 14) for v in (
+            mpf(estimate) - true_area, method, mpf(estimate) - (method + true_area)))
         text += ("-" if previous is None else g(previous / method, 4)) + "\n"
         previous = method
         if n >= top:
@@ -127,6 +151,7 @@ CASES = {
     "error_fractional_count": lambda: error_report(0.0, 5.0, 2.5),
     "error_with_kinks": lambda: error_report(-4.0, 7.0, 50.0, digits=4),
     "tolerance": lambda: tolerance_report(0.0, 10.0, 1e-6),
+    "digits_exact": lambda: exactly(loop(0.0, 1.0, 1000.0), 3) + "\n",
     "table": lambda: table_report(0.0, 3.0, 1000),
 }
 

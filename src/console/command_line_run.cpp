@@ -116,7 +116,7 @@ int run_table(const command_line_request& request, const report_style& style)
             integrator.finish();
             return fail(stall_message(request.a, request.b, count));
         }
-        add_exact_values(facts);
+        add_exact_values(facts, request.exact_sum);
         if (!request.json) {
             // Each row as soon as it is known: the last ones take longest.
             integrator.finish();
@@ -147,7 +147,7 @@ int run_once(const command_line_request& request, const report_style& style)
     }
     // The picture's title shows the true area too.
     if (style.error || request.tolerance || !request.plot.empty()) {
-        add_exact_values(facts);
+        add_exact_values(facts, request.exact_sum);
     }
     if (request.json) {
         write_run_json(std::cout, facts, style, request.tolerance);

@@ -88,6 +88,7 @@ void json_errors(json_object& json, const run_facts& facts)
     json.number("kink_bound", facts.bound.kinks);
     json.number("overhang", facts.bound.overhang.to_double());
     json.number("rounding", facts.rounding());
+    json.number("rounding_bound", facts.rounding_bound);
 }
 
 }  // namespace
@@ -119,6 +120,7 @@ void write_run_text(std::ostream& out, const run_facts& facts, const report_styl
         line(out, "  w tym pole za koncem", format_number(facts.bound.overhang.to_double(), numbers));
     }
     line(out, "blad zaokraglen petli", format_number(facts.rounding(), numbers));
+    line(out, "  ograniczenie zaokraglen", format_number(facts.rounding_bound, numbers));
 }
 
 void write_run_json(std::ostream& out, const run_facts& facts, const report_style& style,

@@ -8,6 +8,7 @@ doubles with |sin x| correctly rounded (mpmath's sine rounded to a double, as
 `funkcja` gives it); the exact values come from mpmath.  Their difference, the loop's rounding, is
 therefore known independently of the program.
 """
+import math
 import pathlib
 import sys
 
@@ -50,6 +51,24 @@ def bound(a, b, n):
     c = a + samples(n) * h
     kinks = int(ceil(c / pi)) - 1 - int(floor(a / pi))
     return (c - a) * h ** 2 / 24 + kinks * h ** 2 / 4 + fabs(area(b, c)), area(b, c)
+
+
+def rounding_bound(a, b, n, exact):
+    """The bound on the loop's rounding, from its derivation (the comment of
+    src/integrator/rounding_bound.cpp), in doubles: the unit u = 2^-53, the
+    spacing U of the doubles at the largest point, the drift of a point per
+    step h u + U / 2, and one term more when the drift reaches half a step."""
+    u = 2.0 ** -53
+    count = float(samples(n))
+    h = (b - a) / n
+    width = count * h
+    largest = max(abs(a), abs(b) + abs(h))
+    spacing = math.nextafter(largest, math.inf) - largest
+    drift = h * u + spacing / 2.0
+    bound = (count + 3.0) * u * float(abs(exact)) + width * drift * (count + 1.0) / 2.0
+    if count * drift >= h / 2.0:
+        bound += h
+    return bound * 1.000001
 
 
 def g(value, digits=6):
@@ -98,6 +117,7 @@ def error_report(a, b, n, digits=None):
     if samples(n) != n:
         text += line("  w tym pole za koncem", f(overhang))
     text += line("blad zaokraglen petli", f(mpf(estimate) - exact))
+    text += line("  ograniczenie zaokraglen", f(rounding_bound(a, b, n, exact)))
     return text
 
 
@@ -141,7 +161,8 @@ def json_report(a, b, n):
               ("relative_error", (mpf(estimate) - true_area) / true_area),
               ("method_error", exact - true_area), ("method_error_bound", total_bound),
               ("curvature_bound", (b - a) * h ** 2 / 24), ("kink_count", 0), ("kink_bound", 0),
-              ("overhang", overhang), ("rounding", mpf(estimate) - exact)]
+              ("overhang", overhang), ("rounding", mpf(estimate) - exact),
+              ("rounding_bound", rounding_bound(a, b, n, exact))]
     return "{" + ", ".join('"%s": %s' % (k, g(v, 17)) for k, v in fields) + "}\n"
 
 

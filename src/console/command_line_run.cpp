@@ -128,6 +128,17 @@ int run_table(const command_line_request& request, const report_style& style)
     integrator.finish();
     if (request.json) {
         write_table_json(std::cout, rows);
+    } else if (!request.exact_sum) {
+        // Where the bounds say more subintervals stop helping: the count
+        // with the least bound on the whole error.
+        const double best = count_for_tolerance(request.a, request.b, 0x1p-1074, false)
+                                .least_error_count;
+        if (best < request.n) {
+            std::cout << "uwaga: powyzej okolo " << count_text(best)
+                      << " przedzialow gwarantowany blad juz nie maleje: ograniczenie"
+                         " zaokraglen petli rosnie szybciej, niz maleje ograniczenie bledu"
+                         " metody\n";
+        }
     }
     const int status = finish_output();
     if (!request.plot.empty() && !write_errors_picture(request.plot, rows)) {

@@ -42,7 +42,12 @@ double bound_for(double width, double point_ulp, double n, double sum)
     if (n * drift >= h / 2.0) {
         bound += h;
     }
-    return bound * second_order;
+    // The loop's sum (at most n + 1 terms, each at most h raised by a few
+    // roundings) and the exact sum (at most the width) both lie in
+    // [0, width + 2 h]: their difference never exceeds that, which keeps the
+    // bound a finite double for steps so large that the terms above are not.
+    const double trivial = std::fmin(width + 2.0 * h, std::numeric_limits<double>::max());
+    return std::fmin(bound * second_order, trivial);
 }
 
 double point_ulp_of(double a, double b, double h)

@@ -137,6 +137,14 @@ void write_run_json(std::ostream& out, const run_facts& facts, const report_styl
         json.number("estimate", facts.estimate);
         if (style.error) {
             json_errors(json, facts);
+        } else if (tolerance) {
+            // What the tolerance was met by: the true error, and the bound
+            // the count was chosen by.
+            json.number("error", facts.error());
+            json.number("error_bound", facts.bound.total + facts.rounding_bound);
+        }
+        if (style.error && tolerance) {
+            json.number("error_bound", facts.bound.total + facts.rounding_bound);
         }
     }
     out << '\n';

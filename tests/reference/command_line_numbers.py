@@ -94,10 +94,12 @@ def line(label, value):
     return head + " " * max(LABEL_WIDTH - len(head), 1) + value + "\n"
 
 
-def error_report(a, b, n, digits=None):
-    estimate = loop(a, b, n)
+def error_report(a, b, n, digits=None, exact_only=False):
+    """exact_only: --exact-sum, whose estimate is the exact sum rounded once
+    and whose rounding is bounded by one unit in the last place."""
     true_area = area(a, b)
     exact = exact_sum(a, b, n)
+    estimate = float(exact) if exact_only else loop(a, b, n)
     total_bound, overhang = bound(a, b, n)
     if digits is None:
         def f(value):
@@ -117,7 +119,10 @@ def error_report(a, b, n, digits=None):
     if samples(n) != n:
         text += line("  w tym pole za koncem", f(overhang))
     text += line("blad zaokraglen petli", f(mpf(estimate) - exact))
-    text += line("  ograniczenie zaokraglen", f(rounding_bound(a, b, n, exact)))
+    if exact_only:
+        text += line("  ograniczenie zaokraglen", f(math.ulp(float(abs(exact)))))
+    else:
+        text += line("  ograniczenie zaokraglen", f(rounding_bound(a, b, n, exact)))
     return text
 
 
@@ -128,7 +133,7 @@ def tolerance_report(a, b, tolerance):
     return line("liczba przedzialow", str(n)) + line("przyblizenie", g(loop(a, b, float(n))))
 
 
-def table_report(a, b, top):
+def table_report(a, b, top, exact_only=False):
     def cell(text, width):
         return " " * max(width - len(text), 0) + text + " "
     text = cell("n", 14) + cell("przyblizenie", 25) + "".join(
@@ -138,8 +143,9 @@ def table_report(a, b, top):
     previous = None
     n = 1
     while True:
-        estimate = loop(a, b, float(n))
-        method = exact_sum(a, b, n) - true_area
+        exact = exact_sum(a, b, n)
+        estimate = float(exact) if exact_only else loop(a, b, float(n))
+        method = exact - true_area
         text += cell(str(n), 14) + cell(g(estimate, apart(estimate, true_area)), 25)
         text += "".join(cell(g(v), 14) for v in (
             mpf(estimate) - true_area, method, mpf(estimate) - (method + true_area)))
@@ -174,6 +180,8 @@ CASES = {
     "tolerance": lambda: tolerance_report(0.0, 10.0, 1e-6),
     "digits_exact": lambda: exactly(loop(0.0, 1.0, 1000.0), 3) + "\n",
     "table": lambda: table_report(0.0, 3.0, 1000),
+    "exact_sum_table": lambda: table_report(0.0, 3.0, 1000, exact_only=True),
+    "exact_sum_error_report": lambda: error_report(-4.0, 7.0, 50.5, exact_only=True),
 }
 
 

@@ -18,9 +18,13 @@
 //                most S: N u S.
 //
 // Together R(N) = (N + 3) u S + W (h u + U / 2) (N + 1) / 2, raised by a
-// part in 10^6 for the second-order terms.  When the points can drift by
-// half a step (N (h u + U / 2) >= h / 2) the loop may take one sample more
-// or fewer than the rule, and one term, h, is added.  The bound is honest
+// part in 10^6 for the second-order terms, plus N 2^-1074 for products that
+// fall among the subnormals, where the rounding is absolute, not relative.
+// The loop stops at the first point not below b; the rule's last point lies
+// (n - N + 1/2) h below b and the next one (N + 1/2 - n) h past it (h/2 both
+// for a whole count).  When the points can drift as far as the nearer of the
+// two ((N + 1) (h u + U / 2) >= that), the loop may take one sample more or
+// fewer than the rule, and one term, h, is added.  The bound is honest
 // and pessimistic: on [0, pi] with 10^9 samples it is 5.7e-7, the rounding
 // 5.4e-8.
 #include "exact_values.hpp"
@@ -33,13 +37,18 @@ namespace {
 constexpr double unit = 0x1p-53;
 constexpr double second_order = 1.000001;
 
-// The bound for a whole count n with the exact sum at most `sum`.
-double bound_for(double width, double point_ulp, double n, double sum)
+constexpr double smallest_subnormal = 0x1p-1074;
+
+// The bound for n samples over `width` with the exact sum at most `sum`;
+// `edge` is the distance, in steps, from b to the nearer of the rule's last
+// point and the one after it.
+double bound_for(double width, double point_ulp, double n, double sum, double edge)
 {
     const double h = width / n;
     const double drift = h * unit + point_ulp / 2.0;
-    double bound = (n + 3.0) * unit * sum + width * drift * (n + 1.0) / 2.0;
-    if (n * drift >= h / 2.0) {
+    double bound = (n + 3.0) * unit * sum + width * drift * (n + 1.0) / 2.0 +
+                   n * smallest_subnormal;
+    if ((n + 1.0) * drift >= edge * h) {
         bound += h;
     }
     // The loop's sum (at most n + 1 terms, each at most h raised by a few
@@ -66,7 +75,9 @@ double loop_rounding_bound(double a, double b, double n, double exact_sum)
     const double samples = midpoint_samples(n);
     const double h = (b - a) / n;
     const double width = samples * h;
-    return bound_for(width, point_ulp_of(a, b, h), samples, std::fabs(exact_sum));
+    // Both differences are exact: n is below 2^52 where it has a fraction.
+    const double edge = std::fmin(n - samples + 0.5, samples + 0.5 - n);
+    return bound_for(width, point_ulp_of(a, b, h), samples, std::fabs(exact_sum), edge);
 }
 
 tolerance_choice count_for_tolerance(double a, double b, double tolerance, bool exact_sum)
@@ -82,7 +93,7 @@ tolerance_choice count_for_tolerance(double a, double b, double tolerance, bool 
         const double method = midpoint_error_bound(a, b, n).total;
         const double sum = area + method;
         const double rounding = exact_sum ? std::fabs(std::nextafter(sum, INFINITY) - sum)
-                                          : bound_for(width, point_ulp_of(a, b, width / n), n, sum);
+                                          : bound_for(width, point_ulp_of(a, b, width / n), n, sum, 0.5);
         return method + rounding;
     };
     // The rule's bound falls as 1/n^2 and the rounding's grows as n: the

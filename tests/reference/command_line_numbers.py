@@ -57,7 +57,8 @@ def rounding_bound(a, b, n, exact):
     """The bound on the loop's rounding, from its derivation (the comment of
     src/integrator/rounding_bound.cpp), in doubles: the unit u = 2^-53, the
     spacing U of the doubles at the largest point, the drift of a point per
-    step h u + U / 2, and one term more when the drift reaches half a step."""
+    step h u + U / 2, products among the subnormals, and one term more when
+    the drift reaches the rule's points nearest b."""
     u = 2.0 ** -53
     count = float(samples(n))
     h = (b - a) / n
@@ -66,7 +67,10 @@ def rounding_bound(a, b, n, exact):
     spacing = math.nextafter(largest, math.inf) - largest
     drift = h * u + spacing / 2.0
     bound = (count + 3.0) * u * float(abs(exact)) + width * drift * (count + 1.0) / 2.0
-    if count * drift >= h / 2.0:
+    bound += count * 2.0 ** -1074
+    # The rule's last point and the next lie this many steps from b.
+    edge = min(n - count + 0.5, count + 0.5 - n)
+    if (count + 1.0) * drift >= edge * h:
         bound += h
     return bound * 1.000001
 

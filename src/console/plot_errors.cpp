@@ -87,9 +87,11 @@ void draw_series(svg_document& svg, const series& points, const scales& to, cons
 {
     svg.begin_group(std::string("id=\"") + id + "\" fill=\"" + colour + "\" stroke=\"" + colour + "\"");
     std::vector<svg_point> run;
+    const char* line_style = marker == legend_entry::symbol::dot ? "fill=\"none\" stroke-width=\"1\""
+                                                                  : "fill=\"none\" stroke-width=\"2\"";
     auto flush = [&] {
         if (run.size() > 1) {
-            svg.polyline(run, "fill=\"none\" stroke-width=\"2\"");
+            svg.polyline(run, line_style);
         }
         run.clear();
     };
@@ -109,7 +111,7 @@ void draw_series(svg_document& svg, const series& points, const scales& to, cons
         if (marker == legend_entry::symbol::square) {
             svg.rect(at.x - 4, at.y - 4, 8, 8, "stroke=\"none\"");
         } else if (marker == legend_entry::symbol::dot) {
-            svg.circle(at, 2.5, "stroke=\"none\"");
+            svg.circle(at, 2, "stroke=\"none\"");
         } else {
             svg.circle(at, 4.5, "stroke=\"none\"");
         }
@@ -224,9 +226,11 @@ std::string errors_svg(const error_plot& plot)
     if (const auto i = crossover(method, rounding)) {
         draw_crossover(svg, plot.rows[*i].count, method[*i]->log_count, to);
     }
-    draw_series(svg, total, to, "total-error", total_colour, legend_entry::symbol::dot);
     draw_series(svg, method, to, "method-error", method_colour, legend_entry::symbol::circle);
     draw_series(svg, rounding, to, "rounding", rounding_colour, legend_entry::symbol::square);
+    // Over its parts, thin: it follows the larger of them, and both must
+    // still show through.
+    draw_series(svg, total, to, "total-error", total_colour, legend_entry::symbol::dot);
     // Over the series: where the error follows the rule, the dashes lie on its line.
     const auto first_method = std::find_if(method.begin(), method.end(),
                                            [](const auto& p) { return p.has_value(); });

@@ -11,9 +11,9 @@
 
 #include <cmath>
 #include <cstdint>
+#include <iostream>
 #include <optional>
 #include <string>
-#include <iostream>
 #include <vector>
 
 namespace {
@@ -160,17 +160,16 @@ int run_once(const command_line_request& request, const report_style& style)
     if (style.error || request.tolerance || !request.plot.empty()) {
         add_exact_values(facts, request.exact_sum);
     }
+    if (request.tolerance && !(std::fabs(facts.error()) <= *request.tolerance)) {
+        // The bound says this cannot happen; were it wrong, no result is
+        // better than one outside the tolerance.
+        return fail("blad: wynik rozni sie od pola dokladnego o " + shortest_text(facts.error()) +
+                    ", wiecej niz tolerancja " + shortest_text(*request.tolerance));
+    }
     if (request.json) {
         write_run_json(std::cout, facts, style, request.tolerance);
     } else {
         write_run_text(std::cout, facts, style, request.tolerance);
-    }
-    if (request.tolerance && !(std::fabs(facts.error()) <= *request.tolerance)) {
-        // The bound says this cannot happen; were it wrong, no result is
-        // better than one outside the tolerance.
-        std::cout.flush();
-        return fail("blad: wynik rozni sie od pola dokladnego o " + shortest_text(facts.error()) +
-                    ", wiecej niz tolerancja " + shortest_text(*request.tolerance));
     }
     const int status = finish_output();
     if (!request.plot.empty() && !write_rectangles_picture(request.plot, facts)) {
@@ -190,24 +189,18 @@ std::optional<double> choose_count(const command_line_request& request, std::str
     if (!std::isnan(choice.count)) {
         return choice.count;
     }
+    const std::string head = "blad: tolerancja " + shortest_text(tolerance) + " jest nieosiagalna";
     if (std::isnan(choice.least_error)) {
-        refusal = ("blad: tolerancja " + shortest_text(tolerance) +
-                               " jest nieosiagalna na tym przedziale");
+        refusal = head + " na tym przedziale";
         return std::nullopt;
     }
-    std::string line = "blad: tolerancja " + shortest_text(tolerance) + " jest nieosiagalna: ";
-    if (request.exact_sum) {
-        refusal = (line + "suma dokladna gwarantuje na tym przedziale najwyzej " +
-                               format_number(choice.least_error, number_format{2, false}) +
-                               " (przy okolo " + count_text(choice.least_error_count) +
-                               " przedzialach)");
-        return std::nullopt;
-    }
-    refusal = (line + "zaokraglenia petli pozwalaja na tym przedziale zagwarantowac"
-                                  " najwyzej " +
-                           format_number(choice.least_error, number_format{2, false}) +
-                           " (przy okolo " + count_text(choice.least_error_count) +
-                           " przedzialach); mniejszy blad daje --exact-sum");
+    const std::string least = format_number(choice.least_error, number_format{2, false}) +
+                              " (przy okolo " + count_text(choice.least_error_count) +
+                              " przedzialach)";
+    refusal = request.exact_sum
+                  ? head + ": suma dokladna gwarantuje na tym przedziale najwyzej " + least
+                  : head + ": zaokraglenia petli pozwalaja na tym przedziale zagwarantowac"
+                           " najwyzej " + least + "; mniejszy blad daje --exact-sum";
     return std::nullopt;
 }
 

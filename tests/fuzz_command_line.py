@@ -99,8 +99,8 @@ def good_run(rng):
     b = str(float(a) + rng.choice([0.5, 1, 3, 6.3, 100, 1000]))
     n = rng.choice(["1", "3", "4", "10", "2.5", "1000", "4097", "20000", "200000"])
     flags = rng.sample(["-e", "-t", "--json", "-s", "-d9"], rng.randint(0, 2))
-    if "-s" in flags and "-d9" in flags:
-        flags.remove("-d9")
+    if "-d9" in flags and ("-s" in flags or "--json" in flags):
+        flags.remove("-d9")  # either is bad usage beside --digits
     return flags + [a, b, n]
 
 

@@ -350,3 +350,24 @@ TEST_F(FileOutput, FailureLeavesNothingBehindAndNamesTheFile)
 }
 
 }  // namespace
+
+namespace {
+
+// The log-log picture draws what the estimate is off, |estimate - area|, as
+// well as its two parts: one dot for each row whose total is not zero.
+TEST(ErrorsPicture, DrawsTheTotalError)
+{
+    const std::vector<error_row> rows{{1, 1.0, 1e-17, 1.0}, {10, 1e-2, 1e-16, 1e-2},
+                                      {100, 1e-4, -1e-15, 1e-4}, {1000, 1e-6, 0, 0}};
+    const std::string svg = errors_svg({0, 3, rows, std::nullopt});
+    const auto group = svg.find("id=\"total-error\"");
+    ASSERT_NE(group, std::string::npos);
+    const auto end = svg.find("</g>", group);
+    std::size_t dots = 0;
+    for (auto at = svg.find("<circle", group); at < end; at = svg.find("<circle", at + 1)) {
+        ++dots;
+    }
+    EXPECT_EQ(dots, 3u);
+}
+
+}  // namespace

@@ -69,6 +69,7 @@ constexpr option long_options[] = {
     {"tolerance", required_argument, nullptr, 'T'},
     {"threads", required_argument, nullptr, 'j'},
     {"json", no_argument, nullptr, 'J'},
+    {"exact-sum", no_argument, nullptr, 'x'},
     {"plot", required_argument, nullptr, 'P'},
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, 'V'},
@@ -76,7 +77,7 @@ constexpr option long_options[] = {
 };
 // "+": stop at the first argument, which the loop below takes itself;
 // ":": a missing value is told apart from an unknown option.
-constexpr const char* short_options = "+:d:seT:tj:hV";
+constexpr const char* short_options = "+:d:seT:tj:xhV";
 
 // A numeral with a nonzero digit in its mantissa: what reads as 0 only by
 // underflowing ("1e-400").
@@ -271,6 +272,7 @@ command_line_request read_request(int argc, const char* const* argv)
         case 'e': request.error = true; break;
         case 't': request.table = true; break;
         case 'J': request.json = true; break;
+        case 'x': request.exact_sum = true; break;
         case 'P': values.plot = option_value(word, letter); break;
         case 'h': help = true; break;
         case 'V': version = true; break;
@@ -287,8 +289,13 @@ command_line_request read_request(int argc, const char* const* argv)
         if (request.numbers.shortest) {
             refuse("blad: opcje --digits i --shortest wykluczaja sie");
         }
+        if (request.json) {
+            // JSON numbers carry 17 digits, so that they read back unchanged.
+            refuse("blad: opcje --json i --digits wykluczaja sie");
+        }
         request.numbers.digits = static_cast<int>(
             whole_argument(*values.digits, "liczba cyfr", 1, most_digits));
+        request.numbers.exact = true;
     }
     if (values.threads) {
         request.threads = static_cast<unsigned>(

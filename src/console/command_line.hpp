@@ -23,6 +23,8 @@ struct command_line_request {
     bool error = false;
     bool table = false;
     bool json = false;
+    // --exact-sum: the rule's own value, rounded once, instead of the loop.
+    bool exact_sum = false;
     // 0: the integrator's own choice.
     unsigned threads = 0;
     // --plot FILE: where the picture goes; empty, no picture.

@@ -34,7 +34,8 @@ constexpr int no_result = 1;
 // The integrator for one command, with one progress line over all its runs.
 class estimator {
 public:
-    estimator(unsigned threads, double samples_in_all) : samples_in_all_(samples_in_all)
+    estimator(unsigned threads, double samples_in_all, bool exact_sum)
+        : samples_in_all_(samples_in_all), exact_sum_(exact_sum)
     {
         options_.threads = threads;
         if (progress_.active()) {
@@ -51,6 +52,11 @@ public:
 
     double estimate(double a, double b, double n)
     {
+        if (exact_sum_) {
+            // Rounded once, from the double-double: at most one unit in the
+            // last place off, and no loop.
+            return exact_midpoint_sum(a, b, n).to_double();
+        }
         const double area = calkowanie(a, b, n, options_);
         // A run that ends has taken far fewer than 2^63 samples, except a
         // stalled one, whose count means nothing.
@@ -68,6 +74,7 @@ private:
     std::optional<quiet_keyboard> keyboard_;
     integration_options options_;
     double samples_in_all_;
+    bool exact_sum_;
     std::uint64_t samples_before_ = 0;
 };
 
@@ -154,7 +161,7 @@ int run_table(const command_line_request& request, const report_style& style)
     for (const double count : counts) {
         samples += count;
     }
-    estimator integrator(request.threads, samples);
+    estimator integrator(request.threads, samples, request.exact_sum);
     std::vector<run_facts> rows;
     if (!request.json) {
         write_table_header(std::cout, style);
@@ -170,7 +177,7 @@ int run_table(const command_line_request& request, const report_style& style)
             integrator.finish();
             return fail(stalled_step_message(request.a, request.b, count));
         }
-        add_exact_values(facts);
+        add_exact_values(facts, request.exact_sum);
         if (!request.json) {
             // Each row as soon as it is known: the last ones take longest.
             integrator.finish();
@@ -182,6 +189,17 @@ int run_table(const command_line_request& request, const report_style& style)
     integrator.finish();
     if (request.json) {
         write_table_json(std::cout, rows);
+    } else if (!request.exact_sum) {
+        // Where the bounds say more subintervals stop helping: the count
+        // with the least bound on the whole error.
+        const double best = count_for_tolerance(request.a, request.b, 0x1p-1074, false)
+                                .least_error_count;
+        if (best < request.n) {
+            std::cout << "uwaga: powyzej okolo " << count_text(best)
+                      << " przedzialow gwarantowany blad juz nie maleje: ograniczenie"
+                         " zaokraglen petli rosnie szybciej, niz maleje ograniczenie bledu"
+                         " metody\n";
+        }
     }
     const int status = finish_output();
     if (!request.plot.empty() && !write_errors_picture(request.plot, rows, request.typed)) {
@@ -192,7 +210,7 @@ int run_table(const command_line_request& request, const report_style& style)
 
 int run_once(const command_line_request& request, const report_style& style)
 {
-    estimator integrator(request.threads, request.n);
+    estimator integrator(request.threads, request.n, request.exact_sum);
     run_facts facts{request.a, request.b, request.n};
     facts.estimate = integrator.estimate(request.a, request.b, request.n);
     integrator.finish();
@@ -200,8 +218,14 @@ int run_once(const command_line_request& request, const report_style& style)
         return fail(stalled_step_message(request.a, request.b, request.n));
     }
     // The picture's title shows the true area too.
-    if (style.error || !request.plot.empty()) {
-        add_exact_values(facts);
+    if (style.error || request.tolerance || !request.plot.empty()) {
+        add_exact_values(facts, request.exact_sum);
+    }
+    if (request.tolerance && !(std::fabs(facts.error()) <= *request.tolerance)) {
+        // The bound says this cannot happen; were it wrong, no result is
+        // better than one outside the tolerance.
+        return fail("blad: wynik rozni sie od pola dokladnego o " + shortest_text(facts.error()) +
+                    ", wiecej niz tolerancja " + shortest_text(*request.tolerance));
     }
     if (request.json) {
         write_run_json(std::cout, facts, style, request.tolerance);
@@ -213,6 +237,49 @@ int run_once(const command_line_request& request, const report_style& style)
         return no_result;
     }
     return status;
+}
+
+// The count for --tolerance T: the smallest whole count whose bound on the
+// whole error, the rule's and the rounding's, is at most T; or the line that
+// says T cannot be met, and what can.
+std::optional<double> choose_count(const command_line_request& request, std::string& refusal)
+{
+    const double tolerance = *request.tolerance;
+    const tolerance_choice choice =
+        count_for_tolerance(request.a, request.b, tolerance, request.exact_sum);
+    if (!std::isnan(choice.count)) {
+        return choice.count;
+    }
+    const std::string head = "blad: tolerancja " + shortest_text(tolerance) + " jest nieosiagalna";
+    if (std::isnan(choice.least_error)) {
+        refusal = head + " na tym przedziale";
+        return std::nullopt;
+    }
+    const std::string least = format_number(choice.least_error, number_format{2, false}) +
+                              " (przy okolo " + count_text(choice.least_error_count) +
+                              " przedzialach)";
+    refusal = request.exact_sum
+                  ? head + ": suma dokladna gwarantuje na tym przedziale najwyzej " + least
+                  : head + ": zaokraglenia petli pozwalaja na tym przedziale zagwarantowac"
+                           " najwyzej " + least + "; mniejszy blad daje --exact-sum";
+    return std::nullopt;
+}
+
+// The exact sum costs about a microsecond a step (a point, or a half-turn
+// the points move through); beyond this many it would keep the user waiting
+// for minutes, so it is refused instead.
+constexpr double most_exact_sum_steps = 3e7;
+
+std::optional<std::string> refuse_exact_sum(double a, double b, double n)
+{
+    const double steps = exact_midpoint_sum_steps(a, b, n);
+    if (!(steps > most_exact_sum_steps)) {
+        return std::nullopt;
+    }
+    return "blad: suma dokladna dla " + count_text(n) +
+           " przedzialow wymaga na tym przedziale okolo " +
+           format_number(steps, number_format{2, false}) +
+           " krokow (punktow albo polobrotow), za dlugo; zmniejsz N albo zawez przedzial";
 }
 
 }  // namespace
@@ -234,11 +301,14 @@ int run_command_line(int argc, const char* const* argv)
         if (const auto refusal = refuse_range(request.a, request.b)) {
             return fail(*refusal);
         }
-        request.n = smallest_count_within(request.a, request.b, *request.tolerance);
-        if (std::isnan(request.n)) {
-            return fail("blad: tolerancja " + shortest_text(*request.tolerance) +
-                        " wymaga wiecej niz 2^52 przedzialow; podaj wieksza");
+        // The count a tolerance chooses comes from here alone, and then goes
+        // through the same checks as a count typed by hand.
+        std::string refusal;
+        const auto chosen = choose_count(request, refusal);
+        if (!chosen) {
+            return fail(refusal);
         }
+        request.n = *chosen;
     }
     if (const auto refusal = refuse_run(request.a, request.b, request.n)) {
         return fail(*refusal);
@@ -248,7 +318,10 @@ int run_command_line(int argc, const char* const* argv)
                   << ": tyle procesorow moze uzywac ten proces\n";
         request.threads = usable;
     }
-    if (const auto refusal = refuse_command_work(request)) {
+    // The exact sum runs no loop, so its cost is gated by its own measure.
+    if (const auto refusal = request.exact_sum
+                                 ? refuse_exact_sum(request.a, request.b, request.n)
+                                 : refuse_command_work(request)) {
         return fail(*refusal);
     }
     if (!standard_output_open()) {

@@ -18,10 +18,33 @@ std::string chars_of(double value, Format... format)
 
 }  // namespace
 
+namespace {
+
+// Exactly `digits` significant digits, in the form %g would choose: the
+// scientific text gives the exponent after rounding (9.996 to 3 digits is
+// 1.00e+01), then a fixed text with as many decimals keeps the zeros.
+std::string exact_digits(double value, int digits)
+{
+    if (!std::isfinite(value)) {
+        return chars_of(value);
+    }
+    const std::string scientific = chars_of(value, std::chars_format::scientific, digits - 1);
+    const int exponent = std::stoi(scientific.substr(scientific.find('e') + 1));
+    if (exponent < -4 || exponent >= digits) {
+        return scientific;
+    }
+    return chars_of(value, std::chars_format::fixed, digits - 1 - exponent);
+}
+
+}  // namespace
+
 std::string format_number(double value, const number_format& format)
 {
     if (format.shortest) {
         return shortest_text(value);
+    }
+    if (format.exact) {
+        return exact_digits(value, format.digits);
     }
     return chars_of(value, std::chars_format::general, format.digits);
 }

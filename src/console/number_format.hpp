@@ -9,6 +9,9 @@ struct number_format {
     int digits = 6;
     // Instead: the shortest text that reads back as the same double.
     bool shortest = false;
+    // --digits given: exactly `digits` significant digits, trailing zeros
+    // kept (0.460, not 0.46); else as the dialogue prints, without them.
+    bool exact = false;
 };
 
 std::string format_number(double value, const number_format& format);

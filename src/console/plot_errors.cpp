@@ -13,6 +13,7 @@ constexpr double decade_margin = 0.25;
 
 constexpr const char* method_colour = "#1f5fa8";
 constexpr const char* rounding_colour = "#c0392b";
+constexpr const char* total_colour = "#333333";
 constexpr const char* guide_colour = "#444444";
 
 // A point of a series in logarithms; nothing where the value is zero or
@@ -87,13 +88,15 @@ struct scales {
 // Lines between neighbouring points (a gap left by a zero breaks the line),
 // then one marker a point.
 void draw_series(svg_document& svg, const series& points, const scales& to, const char* id,
-                 const char* colour, bool squares)
+                 const char* colour, legend_entry::symbol marker)
 {
     svg.begin_group(std::string("id=\"") + id + "\" fill=\"" + colour + "\" stroke=\"" + colour + "\"");
     std::vector<svg_point> run;
+    const char* line_style = marker == legend_entry::symbol::dot ? "fill=\"none\" stroke-width=\"1\""
+                                                                  : "fill=\"none\" stroke-width=\"2\"";
     auto flush = [&] {
         if (run.size() > 1) {
-            svg.polyline(run, "fill=\"none\" stroke-width=\"2\"");
+            svg.polyline(run, line_style);
         }
         run.clear();
     };
@@ -110,8 +113,10 @@ void draw_series(svg_document& svg, const series& points, const scales& to, cons
             continue;
         }
         const svg_point at = to(*p);
-        if (squares) {
+        if (marker == legend_entry::symbol::square) {
             svg.rect(at.x - 4, at.y - 4, 8, 8, "stroke=\"none\"");
+        } else if (marker == legend_entry::symbol::dot) {
+            svg.circle(at, 2, "stroke=\"none\"");
         } else {
             svg.circle(at, 4.5, "stroke=\"none\"");
         }
@@ -179,11 +184,13 @@ std::string errors_svg(const error_plot& plot)
 {
     std::vector<double> method_left_out;
     std::vector<double> rounding_left_out;
+    std::vector<double> total_left_out;
     const series method = log_series(plot.rows, &error_row::method_error, method_left_out);
     const series rounding = log_series(plot.rows, &error_row::rounding, rounding_left_out);
+    const series total = log_series(plot.rows, &error_row::total, total_left_out);
 
     double x_low = INFINITY, x_high = -INFINITY, y_low = INFINITY, y_high = -INFINITY;
-    for (const series* s : {&method, &rounding}) {
+    for (const series* s : {&method, &rounding, &total}) {
         for (const auto& p : *s) {
             if (p) {
                 x_low = std::min(x_low, p->log_count);
@@ -225,8 +232,11 @@ std::string errors_svg(const error_plot& plot)
     if (const auto i = crossover(method, rounding)) {
         draw_crossover(svg, plot.rows[*i].count, method[*i]->log_count, to);
     }
-    draw_series(svg, method, to, "method-error", method_colour, false);
-    draw_series(svg, rounding, to, "rounding", rounding_colour, true);
+    draw_series(svg, method, to, "method-error", method_colour, legend_entry::symbol::circle);
+    draw_series(svg, rounding, to, "rounding", rounding_colour, legend_entry::symbol::square);
+    // Over its parts, thin: it follows the larger of them, and both must
+    // still show through.
+    draw_series(svg, total, to, "total-error", total_colour, legend_entry::symbol::dot);
     // Over the series: where the error follows the rule, the dashes lie on its line.
     const auto first_method = std::find_if(method.begin(), method.end(),
                                            [](const auto& p) { return p.has_value(); });
@@ -236,9 +246,11 @@ std::string errors_svg(const error_plot& plot)
     svg.end_group();
     draw_axes(svg, area, x_axis, y_axis);
 
-    draw_legend(svg, {area.left, 72},
-                {{legend_entry::symbol::circle, method_colour, "blad metody |suma dokladna - pole|"},
-                 {legend_entry::symbol::square, rounding_colour, "zaokraglenia petli |wynik - suma|"},
+    // Four entries in one row: short labels, from near the left edge.
+    draw_legend(svg, {24, 72},
+                {{legend_entry::symbol::circle, method_colour, "metoda |suma - pole|"},
+                 {legend_entry::symbol::square, rounding_colour, "zaokraglenia |wynik - suma|"},
+                 {legend_entry::symbol::dot, total_colour, "razem |wynik - pole|"},
                  {legend_entry::symbol::dashed_line, guide_colour, "nachylenie h^2"}});
     draw_notes(svg, area, notes);
     return svg.finish();

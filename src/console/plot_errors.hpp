@@ -12,6 +12,7 @@ struct error_row {
     double count;         // n of the row: 1, 10, 100, ... and the last count
     double method_error;  // the exact midpoint sum minus the true area
     double rounding;      // the estimate minus the exact midpoint sum
+    double total = 0.0;   // the estimate minus the true area: the two together
 };
 
 struct error_plot {
@@ -27,6 +28,7 @@ inline constexpr plot_area errors_area{80, 90, 710, 340};
 // An SVG 1.1 document.  Absolute values are drawn, each series as lines
 // between markers: the method's error as <circle> elements in the group with
 // id "method-error", the rounding as <rect> squares in the group "rounding",
+// the total error (what the estimate is off) as small dots in "total-error",
 // one per row whose value is finite and not zero (a logarithmic axis has no
 // place for zero; a note counts what was left out).  The group "slope-guide"
 // holds a dashed line of slope -2 (error proportional to h^2, that is to

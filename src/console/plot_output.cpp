@@ -47,7 +47,7 @@ bool write_errors_picture(const std::string& file, const std::vector<run_facts>&
         plot.b = rows.front().b;
     }
     for (const run_facts& row : rows) {
-        plot.rows.push_back({row.n, row.method_error(), row.rounding()});
+        plot.rows.push_back({row.n, row.method_error(), row.rounding(), row.error()});
     }
     return write_picture(file, errors_svg(plot));
 }

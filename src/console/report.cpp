@@ -1,5 +1,6 @@
 #include "report.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <ostream>
 #include <string>
@@ -15,10 +16,32 @@ void line(std::ostream& out, const std::string& label, const std::string& value)
         << value << '\n';
 }
 
+// The format for the estimate and the true area side by side: with the
+// default digits, enough of them to show where the two differ, and one more
+// (at most 17), so that the very difference the report is about is seen.
+// --digits and --shortest are the user's own choice and stay.
+number_format telling_apart(double estimate, double area, const number_format& numbers)
+{
+    if (numbers.shortest || numbers.exact || estimate == area || !std::isfinite(area)) {
+        return numbers;
+    }
+    constexpr int most_digits = 17;
+    number_format wider = numbers;
+    for (int digits = numbers.digits; digits <= most_digits; ++digits) {
+        wider.digits = digits;
+        if (format_number(estimate, wider) != format_number(area, wider)) {
+            wider.digits = std::min(digits + 1, most_digits);
+            return wider;
+        }
+    }
+    wider.digits = most_digits;
+    return wider;
+}
+
 std::string relative_error_text(const run_facts& facts, const number_format& numbers)
 {
     if (facts.area == 0.0) {
-        return "nieokreslony (pole jest rowne 0)";
+        return "-";  // no relative error of an area of 0
     }
     return format_number(facts.relative_error(), numbers);
 }
@@ -37,8 +60,13 @@ public:
     json_object(const json_object&) = delete;
     json_object& operator=(const json_object&) = delete;
 
+    // A value that is no finite number (the relative error of an area of
+    // 0) has no JSON number: its key is left out, never written as null.
     void number(const char* key, double value)
     {
+        if (!std::isfinite(value)) {
+            return;
+        }
         out_ << (first_ ? "" : ", ") << '"' << key << "\": " << json_number(value);
         first_ = false;
     }
@@ -60,6 +88,7 @@ void json_errors(json_object& json, const run_facts& facts)
     json.number("kink_bound", facts.bound.kinks);
     json.number("overhang", facts.bound.overhang.to_double());
     json.number("rounding", facts.rounding());
+    json.number("rounding_bound", facts.rounding_bound);
 }
 
 }  // namespace
@@ -80,11 +109,14 @@ void write_run_text(std::ostream& out, const run_facts& facts, const report_styl
     if (tolerance) {
         line(out, "liczba przedzialow", count_text(facts.n));
     }
-    line(out, "przyblizenie", format_number(facts.estimate, numbers));
+    const double area = facts.area.to_double();
+    const number_format side_by_side =
+        style.error ? telling_apart(facts.estimate, area, numbers) : numbers;
+    line(out, "przyblizenie", format_number(facts.estimate, side_by_side));
     if (!style.error) {
         return;
     }
-    line(out, "pole dokladne", format_number(facts.area.to_double(), numbers));
+    line(out, "pole dokladne", format_number(area, side_by_side));
     line(out, "blad bezwzgledny", format_number(facts.error(), numbers));
     line(out, "blad wzgledny", relative_error_text(facts, numbers));
     line(out, "blad metody", format_number(facts.method_error(), numbers));
@@ -93,6 +125,7 @@ void write_run_text(std::ostream& out, const run_facts& facts, const report_styl
         line(out, "  w tym pole za koncem", format_number(facts.bound.overhang.to_double(), numbers));
     }
     line(out, "blad zaokraglen petli", format_number(facts.rounding(), numbers));
+    line(out, "  ograniczenie zaokraglen", format_number(facts.rounding_bound, numbers));
 }
 
 void write_run_json(std::ostream& out, const run_facts& facts, const report_style& style,
@@ -109,6 +142,14 @@ void write_run_json(std::ostream& out, const run_facts& facts, const report_styl
         json.number("estimate", facts.estimate);
         if (style.error) {
             json_errors(json, facts);
+        } else if (tolerance) {
+            // What the tolerance was met by: the true error, and the bound
+            // the count was chosen by.
+            json.number("error", facts.error());
+            json.number("error_bound", facts.bound.total + facts.rounding_bound);
+        }
+        if (style.error && tolerance) {
+            json.number("error_bound", facts.bound.total + facts.rounding_bound);
         }
     }
     out << '\n';
@@ -124,6 +165,13 @@ int number_width(const number_format& numbers)
     return numbers.shortest ? 24 : numbers.digits + 8;
 }
 
+// The estimate's column: as wide as 17 digits when its digits are chosen to
+// tell it from the true area.
+int estimate_width(const number_format& numbers)
+{
+    return numbers.shortest || numbers.exact ? number_width(numbers) : 17 + 8;
+}
+
 void cell(std::ostream& out, const std::string& text, int width)
 {
     out << std::string(text.size() < static_cast<std::size_t>(width) ? width - text.size() : 0, ' ')
@@ -136,7 +184,8 @@ void write_table_header(std::ostream& out, const report_style& style)
 {
     const int width = number_width(style.numbers);
     cell(out, "n", count_width);
-    for (const char* title : {"przyblizenie", "blad", "blad metody", "zaokraglenie"}) {
+    cell(out, "przyblizenie", estimate_width(style.numbers));
+    for (const char* title : {"blad", "blad metody", "zaokraglenie"}) {
         cell(out, title, width);
     }
     out << "iloraz\n";
@@ -148,8 +197,11 @@ void write_table_row(std::ostream& out, const run_facts& facts, const run_facts*
     const number_format& numbers = style.numbers;
     const int width = number_width(numbers);
     cell(out, count_text(facts.n), count_width);
-    for (const double value :
-         {facts.estimate, facts.error(), facts.method_error(), facts.rounding()}) {
+    cell(out,
+         format_number(facts.estimate,
+                       telling_apart(facts.estimate, facts.area.to_double(), numbers)),
+         estimate_width(numbers));
+    for (const double value : {facts.error(), facts.method_error(), facts.rounding()}) {
         cell(out, format_number(value, numbers), width);
     }
     const double r = ratio(previous, facts);

@@ -16,6 +16,9 @@ struct run_facts {
     double_double area;
     double_double exact_sum;
     method_error_bound bound;
+    // A bound on |rounding()|: the loop's (rounding_bound.cpp), or one unit
+    // in the last place for the exact sum rounded once.
+    double rounding_bound = 0.0;
 
     // estimate - area = method_error + rounding.
     double error() const { return (estimate - area).to_double(); }
@@ -25,4 +28,4 @@ struct run_facts {
     bool fractional_count() const { return midpoint_samples(n) != n; }
 };
 
-void add_exact_values(run_facts& facts);
+void add_exact_values(run_facts& facts, bool exact_sum);

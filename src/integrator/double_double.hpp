@@ -40,34 +40,41 @@ inline double_double fast_two_sum(double a, double b)
     return {s, b - (s - a)};
 }
 
-// a == hi + lo with hi and lo of 26 bits or fewer each.  Values near the top
-// of the range are scaled down first, so that the splitter does not overflow.
+// a == hi + lo with hi and lo of 26 bits or fewer each, for |a| <= 2^996
+// (beyond, the splitter's product overflows).
 inline void split(double a, double& hi, double& lo)
 {
     constexpr double splitter = 134217729.0;         // 2^27 + 1
-    constexpr double large = 0x1p996;
-    if (a > large || a < -large) {
-        const double scaled = a * 0x1p-28;
-        const double t = splitter * scaled;
-        hi = t - (t - scaled);
-        lo = scaled - hi;
-        hi *= 0x1p28;
-        lo *= 0x1p28;
-        return;
-    }
     const double t = splitter * a;
     hi = t - (t - a);
     lo = a - hi;
 }
 
-// p + e == a * b exactly (barring underflow).
+// p + e == a * b exactly (barring underflow).  A factor near the top of the
+// range is scaled down first and the product scaled back, both exact: split
+// alone would round its high half up to 2^1024 there.
 inline double_double two_product(double a, double b)
 {
+    constexpr double large = 0x1p996;
+    const bool a_large = a > large || a < -large;
+    const bool b_large = b > large || b < -large;
+    double scale = 1.0;
+    if (a_large) {
+        a *= 0x1p-28;
+        scale = 0x1p28;
+    }
+    if (b_large) {
+        b *= 0x1p-28;
+        scale *= 0x1p28;
+    }
     const double p = a * b;
     double a_hi, a_lo, b_hi, b_lo;
     split(a, a_hi, a_lo);
     split(b, b_hi, b_lo);
     const double e = ((a_hi * b_hi - p) + a_hi * b_lo + a_lo * b_hi) + a_lo * b_lo;
+    if (scale != 1.0) {
+        return {p * scale, e * scale};
+    }
     return {p, e};
 }
 

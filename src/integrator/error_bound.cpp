@@ -19,6 +19,11 @@
 // subinterval's edge (d = +-h/2) adds nothing, and one at a or c is no kink
 // of the rule at all.
 //
+// Whatever the step, both the area over [a, c] and the sum lie between 0 and
+// c - a (|sin| is between 0 and 1), so their difference is at most c - a:
+// each part of the bound is cut to that, which keeps it a finite double for
+// steps so large that h^2 is not (a step of 1e299).
+//
 // A fractional count ends the rectangles at c, not at b: the sum is the rule
 // on [a, c], whose error obeys the bound above, and the true area differs
 // from the area over [a, c] by the integral from b to c, which is added.
@@ -39,6 +44,20 @@ double kinks_inside(double a, const double_double& width)
     return (below_end == end ? below_end - 1.0 : below_end).to_double();
 }
 
+// (b - a) / n; near the top of the range the division runs on the
+// difference scaled down, as a quotient times n may round past the largest
+// double there.
+double_double step_of(double a, double b, double n)
+{
+    const double_double difference = two_difference(b, a);
+    if (std::fabs(difference.hi) <= 0x1p1000) {
+        return difference / n;
+    }
+    const double_double scaled =
+        double_double(difference.hi * 0x1p-8, difference.lo * 0x1p-8) / n;
+    return {scaled.hi * 0x1p8, scaled.lo * 0x1p8};
+}
+
 double whole_count_bound(double width, double kinks, double n)
 {
     const double h = width / n;
@@ -54,8 +73,12 @@ method_error_bound midpoint_error_bound(double a, double b, double n)
     }
     method_error_bound bound;
     const double samples = midpoint_samples(n);
-    const double_double h = two_difference(b, a) / n;
-    const double_double covered = samples == 0.0 ? double_double(0.0) : samples * h;
+    const double_double h = step_of(a, b, n);
+    // For a whole count the rectangles end at b; the product could round
+    // past the largest double when b - a is near it.
+    const double_double covered = samples == 0.0 ? double_double(0.0)
+                                  : samples == n ? two_difference(b, a)
+                                                 : samples * h;
     const double step = h.to_double();
     bound.curvature = covered.to_double() * step * step / 24.0;
     bound.kink_count = kinks_inside(a, covered);
@@ -63,11 +86,15 @@ method_error_bound midpoint_error_bound(double a, double b, double n)
         bound.kink_count = 0.0;
     }
     bound.kinks = bound.kink_count * step * step / 4.0;
+    const double width = covered.to_double();
+    bound.curvature = std::fmin(bound.curvature, width);
+    bound.kinks = std::fmin(bound.kinks, width);
     if (samples != n) {
         bound.overhang = samples == 0.0 ? -exact_area(a, b)
                                         : exact_area_from(b, (samples - n) * h);
     }
-    bound.total = bound.curvature + bound.kinks + std::fabs(bound.overhang.to_double());
+    bound.total = std::fmin(bound.curvature + bound.kinks, width) +
+                  std::fabs(bound.overhang.to_double());
     return bound;
 }
 

@@ -35,11 +35,30 @@ AREA_CASES = [
     (1e15, 1e15 + 1.0),
     (1e22, 1e22 + 2.0 ** 21),
     (-1e300, 1e300),
+    # Huge limits: the fractions of a half-turn come from thousands of bits
+    # of pi; mirrored ranges must agree.
+    (0.0, 1e300),
+    (1e20, 1e21),
+    (-1e21, -1e20),
+    (1e24, 2e24),
+    (1e60, 2e60),
+    (0.0, 1.7976931348623157e308),
+    (-1.7976931348623157e308, 0.0),
+    (1.7976931348623155e308, 1.7976931348623157e308),
+    # Near zero, down to the subnormals: the area of a tiny range is about
+    # x^2 / 2, below the smallest double for the last two.
+    (1e-150, 3e-150),
+    (-1e-150, 3e-150),
+    (-0.25, 1e-20),
+    (0.0, 2.2250738585072014e-308),
+    (0.0, 1e-310),
 ]
 
 # (a, b, n)
 SUM_CASES = [
     (0.0, 1.0, 4.0),
+    (0.0, 10.0, 1.0),
+    (-5.0, 3.0, 1.0),
     (0.0, 3.14159265358979, 1000.0),
     (0.0, 5.0, 2.5),
     (-3.0, 7.0, 12345.5),
@@ -57,9 +76,32 @@ SUM_CASES = [
     (0.0, 3.0, 1234567890123.5),
     (1e7, 1e7 + 1.0, 1e12),
     (-3.14159265358979, 3.14159265358979, 999999999999.0),
+    # Steps of many half-turns (1e299 for the first): each point's angle needs
+    # the reduction by pi of a huge multiple.
+    (0.0, 1e300, 2.0),
+    (0.0, 1e300, 1000.5),
+    (-1e300, -1e299, 12345.0),
+    (1e20, 1e21, 2.0),
+    (-1e21, -1e20, 2.0),
+    (1e24, 2e24, 3.0),
+    (1e60, 2e60, 5.0),
+    (1e15, 1e16, 10000.0),
+    (0.0, 1e4, 1000.0),
+    (0.0, 1e10, 54321.0),
+    (-7.5e9, 2.5e9, 65536.25),
+    # The largest double, and past it by the width.
+    (0.0, 1.7976931348623157e308, 2.0),
+    (-1.7976931348623157e308, 0.0, 3.0),
+    (1.7976931348623155e308, 1.7976931348623157e308, 7.0),
+    # Near zero and subnormal: sums far below the smallest double are 0.
+    (1e-150, 3e-150, 7.0),
+    (-1e-150, 3e-150, 7.5),
+    (-0.25, 1e-20, 1000.0),
+    (0.0, 2.2250738585072014e-308, 100.0),
+    (0.0, 1e-310, 3.0),
 ]
 
-BRUTE_FORCE_LIMIT = 20000
+BRUTE_FORCE_LIMIT = 70000
 
 
 def antiderivative(x):
@@ -120,9 +162,10 @@ def main():
         print(f"    {row(a, b, hi, lo)}  // {a!r}, {b!r}")
     print("};")
     print("// {a, b, n, expected hi, expected lo}: the exact midpoint sum.")
-    mp.prec = SUM_PRECISION
     print("constexpr midpoint_case midpoint_cases[] = {")
     for a, b, n in SUM_CASES:
+        # Enough bits for the points' fractions of a half-turn at any size.
+        mp.prec = SUM_PRECISION + max(0, int(mp.log(max(abs(a), abs(b), 1.0), 2)))
         if b < a:
             value = -midpoint_sum(-a, -b, n)
         else:

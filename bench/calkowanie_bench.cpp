@@ -7,6 +7,7 @@
 // same loop (sleef_peers.cpp).
 #include "calkowanie.hpp"
 #include "sine_accurate.hpp"
+#include "sine_internal.hpp"
 #include "sine.hpp"
 
 #include <benchmark/benchmark.h>
@@ -112,6 +113,24 @@ void sine_block(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(xs.size()));
 }
 
+// abs_sine_block on one vector width (range(0): sine_detail::vector_width).
+void sine_block_on(benchmark::State& state)
+{
+    const auto width = static_cast<sine_detail::vector_width>(state.range(0));
+    if (!sine_detail::vector_width_available(width)) {
+        state.SkipWithError("the processor lacks this width");
+        return;
+    }
+    const std::vector<double> xs = sample_points();
+    std::vector<double> ys(xs.size());
+    for (auto _ : state) {
+        sine_detail::abs_sine_block_on(width, xs.data(), ys.data(), xs.size());
+        benchmark::DoNotOptimize(ys.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(xs.size()));
+}
+
 void platform_sine(benchmark::State& state)
 {
     const std::vector<double> xs = sample_points();
@@ -191,6 +210,8 @@ BENCHMARK_TEMPLATE(short_run, through_calkowanie)->Arg(10)->Arg(1000)->Arg(100'0
 
 BENCHMARK(sine_funkcja);
 BENCHMARK(sine_block);
+// 0 SSE2, 1 AVX2, 2 AVX2 with FMA, 3 AVX-512.
+BENCHMARK(sine_block_on)->DenseRange(0, 3);
 BENCHMARK(platform_sine);
 
 BENCHMARK_MAIN();

@@ -128,7 +128,8 @@ TEST(AbsSineBlock, GivesFunkcjasBitsOnEveryVectorWidth)
 {
     using sine_detail::vector_width;
     const std::vector<double> xs = mixed_arguments(300000);
-    for (vector_width width : {vector_width::sse2, vector_width::avx2, vector_width::avx512}) {
+    for (vector_width width : {vector_width::sse2, vector_width::avx2, vector_width::avx2_fma,
+                                vector_width::avx512}) {
         if (!sine_detail::vector_width_available(width)) {
             continue;
         }
@@ -164,7 +165,8 @@ TEST(AbsSineBlock, AddsTheTermsItIsHandedInOrderBesideTheSine)
     };
     // More terms than points, fewer, none; blocks shorter than a vector.
     constexpr shape shapes[] = {{5000, 4100}, {1025, 4100}, {4096, 3}, {7, 4100}, {0, 9}, {300, 0}};
-    for (vector_width width : {vector_width::sse2, vector_width::avx2, vector_width::avx512}) {
+    for (vector_width width : {vector_width::sse2, vector_width::avx2, vector_width::avx2_fma,
+                                vector_width::avx512}) {
         if (!sine_detail::vector_width_available(width)) {
             continue;
         }

@@ -158,9 +158,10 @@ template <class T>
 // the unfused paths.  What exactness needs: a b - p is a double when the
 // exponents of a and b add up to at least -970 (the error is then a
 // multiple of 2^-1074 below ulp(p)); Dekker's split needs as much and no
-// overflow.  Here |th| is 0 or at least 2^-82 and |B_h| at least 2^-54
-// (tests/sine_bounds_proof.py works both out from the constants), so the
-// products are at least 2^-164, far from it.
+// overflow.  Here |th| is 0 or at least 2^-81, and |B_h| at least 2^-404
+// (row 256, cos(pi/2) as the table holds it); the exponents add up to -485
+// at worst, far from it (tests/sine_bounds_proof.py works these out again
+// from the constants).
 //
 // Inline assembly, not the intrinsics: those may only be called from
 // functions built for their instruction set, and this kernel is a template

@@ -168,6 +168,17 @@ template <class T>
 // built for none, always inlined into a function that is.  Register is the
 // vector type of one register (4 doubles for AVX2, 8 for AVX-512); T may
 // hold two of them.
+//
+// Clang checks an operand's register class against the template's own
+// instruction set, not the one it is inlined into, and refuses these; its
+// builds take Dekker's products and load the rows lane by lane on every
+// width, which gives the same doubles.
+#if defined(__clang__)
+constexpr bool fused_assembly = false;
+#else
+constexpr bool fused_assembly = true;
+#endif
+
 template <class Register>
 [[gnu::always_inline]] inline Register product_error_one_register(Register a, Register b,
                                                                   Register p)
@@ -291,7 +302,7 @@ template <class T, class FmaRegister = void>
     const T q = th * th;
     T pe;
     T qe;
-    if constexpr (std::is_void_v<FmaRegister>) {
+    if constexpr (std::is_void_v<FmaRegister> || !fused_assembly) {
         // Dekker.
         const T c = th * veltkamp_factor;
         const T th_high = c - (c - th);
@@ -396,7 +407,7 @@ template <class Register, class T>
 template <class T, class FmaRegister = void>
 [[gnu::always_inline]] inline sine_estimate<T> abs_sine_reduced(const reduced_argument<T>& r)
 {
-    if constexpr (std::is_void_v<FmaRegister>) {
+    if constexpr (std::is_void_v<FmaRegister> || !fused_assembly) {
         return abs_sine_reduced<T, FmaRegister>(r, load_rows<T>(r.row));
     } else {
         static_assert(sizeof(sine_table_row) == 4 * sizeof(double));

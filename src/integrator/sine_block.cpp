@@ -6,8 +6,9 @@
 // by funkcja.  The AVX2 path with FMA and the AVX-512 path take the two
 // exact products of the kernel with fused multiply-subtracts, which give the
 // very doubles of Dekker's products (fused_product_error in
-// sine_kernel.hpp): every other operation stays unfused, so the bits are the
-// same on every width.  Each step takes two registers' worth of lanes: GCC splits every
+// sine_kernel.hpp), and gather the table's rows: every other operation stays
+// unfused, so the bits are the same on every width.  (Built with Clang they
+// do as the others do.)  Each step takes two registers' worth of lanes: GCC splits every
 // operation in two, and the two independent halves keep the processor busy
 // while each waits for its own results.
 //

@@ -7,11 +7,14 @@
 // same loop (sleef_peers.cpp).
 #include "calkowanie.hpp"
 #include "sine_accurate.hpp"
+#include "sine_internal.hpp"
 #include "sine.hpp"
 
 #include <benchmark/benchmark.h>
 
+#include <atomic>
 #include <cmath>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -112,6 +115,24 @@ void sine_block(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(xs.size()));
 }
 
+// abs_sine_block on one vector width (range(0): sine_detail::vector_width).
+void sine_block_on(benchmark::State& state)
+{
+    const auto width = static_cast<sine_detail::vector_width>(state.range(0));
+    if (!sine_detail::vector_width_available(width)) {
+        state.SkipWithError("the processor lacks this width");
+        return;
+    }
+    const std::vector<double> xs = sample_points();
+    std::vector<double> ys(xs.size());
+    for (auto _ : state) {
+        sine_detail::abs_sine_block_on(width, xs.data(), ys.data(), xs.size());
+        benchmark::DoNotOptimize(ys.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(xs.size()));
+}
+
 void platform_sine(benchmark::State& state)
 {
     const std::vector<double> xs = sample_points();
@@ -141,6 +162,75 @@ void all_cores(benchmark::State& state)
         benchmark::DoNotOptimize(calkowanie(0, 1000, samples));
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+// Another program keeping one core busy, as a browser on a student's
+// machine does: a thread that spins until the timing ends.  (A thread of this
+// process rather than another process, so that one run of the benchmark
+// program shows it; the scheduler shares the cores out alike.)
+class busy_core {
+public:
+    busy_core()
+        : spinner_([this] {
+              while (!stop_.load(std::memory_order_relaxed)) {
+              }
+          })
+    {
+    }
+    ~busy_core()
+    {
+        stop_.store(true);
+        spinner_.join();
+    }
+
+private:
+    std::atomic<bool> stop_{false};
+    std::thread spinner_;
+};
+
+// The default run (threads 0: every core) or one thread, beside a busy core.
+void beside_a_busy_core(benchmark::State& state)
+{
+    integration_options options;
+    options.threads = static_cast<unsigned>(state.range(1));
+    const auto samples = static_cast<double>(state.range(0));
+    const busy_core busy;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(calkowanie(0, 1000, samples, options));
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+// Large arguments, one at a time: 4096 points spread over [1e9, 2e9].
+std::vector<double> large_points()
+{
+    std::vector<double> xs(4096);
+    for (std::size_t i = 0; i < xs.size(); ++i) {
+        xs[i] = 1e9 + 1e9 * (static_cast<double>(i) + 0.37) / static_cast<double>(xs.size());
+    }
+    return xs;
+}
+
+void large_funkcja(benchmark::State& state)
+{
+    const std::vector<double> xs = large_points();
+    for (auto _ : state) {
+        for (double x : xs) {
+            benchmark::DoNotOptimize(funkcja(x));
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(xs.size()));
+}
+
+void large_platform_sine(benchmark::State& state)
+{
+    const std::vector<double> xs = large_points();
+    for (auto _ : state) {
+        for (double x : xs) {
+            benchmark::DoNotOptimize(std::fabs(std::sin(x)));
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(xs.size()));
 }
 
 double through_calkowanie(double a, double b, double n)
@@ -186,11 +276,18 @@ BENCHMARK(one_thread)->Arg(1'000'000)->Arg(10'000'000)->Arg(100'000'000)
     ->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(all_cores)->Arg(1'000'000)->Arg(10'000'000)->Arg(100'000'000)
     ->Unit(benchmark::kMillisecond)->UseRealTime();
+// {samples, threads}: 0 threads is the default run.
+BENCHMARK(beside_a_busy_core)->Args({100'000'000, 1})->Args({100'000'000, 0})
+    ->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_TEMPLATE(short_run, bare_loop)->Arg(10)->Arg(1000)->Arg(100'000);
 BENCHMARK_TEMPLATE(short_run, through_calkowanie)->Arg(10)->Arg(1000)->Arg(100'000);
 
 BENCHMARK(sine_funkcja);
 BENCHMARK(sine_block);
+// 0 SSE2, 1 AVX2, 2 AVX2 with FMA, 3 AVX-512.
+BENCHMARK(sine_block_on)->DenseRange(0, 3);
 BENCHMARK(platform_sine);
+BENCHMARK(large_funkcja);
+BENCHMARK(large_platform_sine);
 
 BENCHMARK_MAIN();

@@ -315,6 +315,55 @@ def fast_path(src):
     check("size < 0x1p%d" % round(log2(low_cut)) in accurate_cut,
           "the accurate path's cutoff is the fast path's 2^%d" % round(log2(low_cut)))
     check(veltkamp == 2**27 + 1, "Veltkamp's factor 2^27 + 1 splits into 26 + 26 bits")
+    fused_products(src, pieces, low_cut, rows_text)
+
+
+def lowest_bit(x):
+    """The value of the last one bit of a nonzero dyadic x."""
+    x = abs(F(x))
+    bit = F(1)
+    while (x / bit).denominator != 1:
+        bit /= 2
+    while (x / (bit * 2)).denominator == 1:
+        bit *= 2
+    return bit
+
+
+def exponent(x):
+    """e with 2^e <= |x| < 2^(e + 1)."""
+    x = abs(F(x))
+    e = x.numerator.bit_length() - x.denominator.bit_length()
+    return e if F(2) ** e <= x else e - 1
+
+
+def fused_products(src, pieces, low_cut, rows_text):
+    """The paths built for FMA take pe = B_h th - p and qe = th^2 - q with one
+    fused multiply-subtract each.  That is exact, and so gives Dekker's very
+    doubles (and the fast path's bound unchanged), when the exponents of the
+    factors add up to at least -970: the error is then a multiple of 2^-1074
+    below half an ulp of p.  The least |th| and |B_h| decide it."""
+    kernel = src.text("sine_kernel.hpp")
+    print("-- the fused products (sine_kernel.hpp, the AVX2+FMA and AVX-512 paths)")
+    check(re.search(r"pe = fused_product_error<FmaRegister>\(b_high, th, p\);", kernel) is not None
+          and re.search(r"qe = fused_product_error<FmaRegister>\(th, th, q\);", kernel) is not None
+          and len(re.findall(r"fused_product_error<FmaRegister>\(", kernel)) == 2
+          and '"vfmsub231pd %2, %1, %0"' in kernel,
+          "only pe and qe are fused, each as a b - p rounded once")
+    # j = 0: th = x >= the fast path's low cut.  j != 0: |x| >= pi/1024, so x
+    # is a multiple of ulp(2^-9); j C1, j C2, j C3 are multiples of the
+    # pieces' last bits; s = x - j C1 - j C2 (exact) and s - j C3 are then
+    # multiples of the least of them, and th = s - j C3 rounded is 0 or at
+    # least that.
+    x_bit = F(2) ** (exponent(lower(iv.pi / 1024)) - 52)
+    grain = min([x_bit] + [lowest_bit(c) for c in pieces[:3]])
+    th_least = min(grain, low_cut)
+    b_least = min(abs(hex_double(row[2])) for row in rows_text if hex_double(row[2]) != 0)
+    print("      |th| >= 2^%d or th = 0; nonzero |B_h| >= 2^%.2f" % (log2(th_least), log2(b_least)))
+    check(exponent(th_least) + exponent(b_least) >= -970,
+          "B_h th: exponents add up to %d >= -970, so pe is exact"
+          % (exponent(th_least) + exponent(b_least)))
+    check(2 * exponent(th_least) >= -970,
+          "th^2: exponents add up to %d >= -970, so qe is exact" % (2 * exponent(th_least)))
 
 
 def accurate_path(src):

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """The long randomized comparison of the sine with mpmath.
 
-    python3 tests/sine_random_check.py SINE_CHECK [--accurate] [-n N] [--seed S]
+    python3 tests/sine_random_check.py SINE_CHECK [--accurate | --width W] [-n N] [--seed S]
 
 draws N arguments (default 10^6, or the environment's
 CALKOWANIE_LONG_COUNT, which CI sets; a third uniform on [0, 1000], a third
@@ -9,6 +9,9 @@ across the binades from 2^-1074 to 2^1023, a third within 2^20 ulps of a
 multiple of pi/2 up to 10^6 pi/2; random signs), runs the program
 SINE_CHECK (tests/sine_check.cpp) on them and compares every result, bit for
 bit, with |sin x| rounded to nearest from mpmath (sine_reference.py).
+With --width W (sse2, avx2, avx2_fma, avx512) the arguments go through the
+block sine on that vector width instead of funkcja; a width the processor
+lacks is skipped (status 77, as SINE_CHECK gives).
 Prints the count of differences and the first few; status 1 if any.
 """
 import argparse
@@ -27,6 +30,8 @@ import sine_reference  # noqa: E402
 # The reference starts at 128 bits; its own rounding test raises the
 # precision for the few values near a midpoint (see sine_reference.py).
 PRECISION = 128
+# SINE_CHECK's status for a vector width the processor lacks; CTest's skip.
+SKIPPED = 77
 
 
 def draw(rng, count):
@@ -53,6 +58,7 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("program")
     parser.add_argument("--accurate", action="store_true", help="check the accurate path, not funkcja")
+    parser.add_argument("--width", help="check abs_sine_block on this vector width")
     parser.add_argument("-n", type=int, default=int(os.environ.get("CALKOWANIE_LONG_COUNT", 10**6)))
     parser.add_argument("--seed", type=int, default=1)
     args = parser.parse_args()
@@ -61,10 +67,15 @@ def main():
     rng = random.Random(args.seed)
     xs = draw(rng, args.n)
     command = [args.program] + (["--accurate"] if args.accurate else [])
+    if args.width:
+        command += ["--width", args.width]
     started = time.monotonic()
     run = subprocess.run(command, input="".join(x.hex() + "\n" for x in xs),
                          capture_output=True, text=True, check=False)
     program_seconds = time.monotonic() - started
+    if run.returncode == SKIPPED:
+        sys.stderr.write(run.stderr)
+        return SKIPPED
     if run.returncode != 0:
         sys.stderr.write(run.stderr)
         print(f"{args.program} failed with status {run.returncode}")

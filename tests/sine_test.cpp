@@ -128,7 +128,8 @@ TEST(AbsSineBlock, GivesFunkcjasBitsOnEveryVectorWidth)
 {
     using sine_detail::vector_width;
     const std::vector<double> xs = mixed_arguments(300000);
-    for (vector_width width : {vector_width::sse2, vector_width::avx2, vector_width::avx512}) {
+    for (vector_width width : {vector_width::sse2, vector_width::avx2, vector_width::avx2_fma,
+                                vector_width::avx512}) {
         if (!sine_detail::vector_width_available(width)) {
             continue;
         }
@@ -149,6 +150,36 @@ TEST(AbsSineBlock, GivesFunkcjasBitsOnEveryVectorWidth)
     EXPECT_TRUE(same_as_funkcja({xs.begin(), xs.begin() + 1001}, ys));
 }
 
+// The hard cases through each vector width as one block: the fast lanes
+// must leave every one they cannot decide to funkcja.
+TEST(AbsSineBlock, IsCorrectlyRoundedOnTheHardCasesOnEveryVectorWidth)
+{
+    using sine_detail::vector_width;
+    std::vector<sine_case> cases(std::begin(sine_cases), std::end(sine_cases));
+    cases.insert(cases.end(), std::begin(sine_cases_huge), std::end(sine_cases_huge));
+    std::vector<double> xs;
+    for (const sine_case& c : cases) {
+        xs.push_back(c.x);
+    }
+    for (vector_width width : {vector_width::sse2, vector_width::avx2, vector_width::avx2_fma,
+                                vector_width::avx512}) {
+        if (!sine_detail::vector_width_available(width)) {
+            continue;
+        }
+        std::vector<double> ys(xs.size());
+        sine_detail::abs_sine_block_on(width, xs.data(), ys.data(), xs.size());
+        int wrong = 0;
+        for (std::size_t i = 0; i < cases.size(); ++i) {
+            if (!same_bits(ys[i], cases[i].expected) && ++wrong <= 20) {
+                ADD_FAILURE() << std::hexfloat << "width " << static_cast<int>(width) << ": "
+                              << cases[i].x << " gives " << ys[i] << ", correctly rounded "
+                              << cases[i].expected;
+            }
+        }
+        EXPECT_EQ(wrong, 0) << "width " << static_cast<int>(width);
+    }
+}
+
 TEST(AbsSineBlock, AddsTheTermsItIsHandedInOrderBesideTheSine)
 {
     using sine_detail::vector_width;
@@ -164,7 +195,8 @@ TEST(AbsSineBlock, AddsTheTermsItIsHandedInOrderBesideTheSine)
     };
     // More terms than points, fewer, none; blocks shorter than a vector.
     constexpr shape shapes[] = {{5000, 4100}, {1025, 4100}, {4096, 3}, {7, 4100}, {0, 9}, {300, 0}};
-    for (vector_width width : {vector_width::sse2, vector_width::avx2, vector_width::avx512}) {
+    for (vector_width width : {vector_width::sse2, vector_width::avx2, vector_width::avx2_fma,
+                                vector_width::avx512}) {
         if (!sine_detail::vector_width_available(width)) {
             continue;
         }

@@ -375,8 +375,9 @@ class AskAgain(unittest.TestCase):
         self.assertEqual(s.proc.stdout.read(), QUESTIONS[0].replace(b"\r\n", b"\n"))
 
 
-# About three seconds of work on two cores; the progress line starts after one.
-LONG_RUN = (b"0\r", b"1000\r", b"4e8\r")
+# Three seconds or more of work on two cores (the progress line starts after
+# one, and must still show seconds left after a redraw).
+LONG_RUN = (b"0\r", b"1000\r", b"2e9\r")
 
 
 class LongRun(unittest.TestCase):

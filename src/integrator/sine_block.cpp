@@ -3,8 +3,12 @@
 // many arguments share an instruction: every lane does the scalar path's
 // operations in the scalar path's order, and a lane the fast path cannot
 // decide (tiny, huge or not finite, or a failed rounding test) is done again
-// by funkcja.  (No "fma" target anywhere: a fused multiply-add would change
-// the bits.)  Each step takes two registers' worth of lanes: GCC splits every
+// by funkcja.  The AVX2 path with FMA and the AVX-512 path take the two
+// exact products of the kernel with fused multiply-subtracts, which give the
+// very doubles of Dekker's products (fused_product_error in
+// sine_kernel.hpp), and gather the table's rows: every other operation stays
+// unfused, so the bits are the same on every width.  (Built with Clang they
+// do as the others do.)  Each step takes two registers' worth of lanes: GCC splits every
 // operation in two, and the two independent halves keep the processor busy
 // while each waits for its own results.
 //
@@ -46,7 +50,7 @@ namespace {
     terms += count;
 }
 
-template <class T>
+template <class T, class FmaRegister = void>
 [[gnu::always_inline]] inline void abs_sine_lanes(const double* x, double* y, std::size_t n,
                                                   term_sum* chain)
 {
@@ -73,7 +77,7 @@ template <class T>
         const bits in_domain = in_fast_domain(ax);
         // Lanes outside take a harmless argument; funkcja redoes them.
         const T safe = from_bits<T>((to_bits(ax) & in_domain) | (to_bits(T{} + 1.0) & ~in_domain));
-        const sine_estimate<T> e = abs_sine_reduced(reduce_pi_512<false>(safe, T{}));
+        const sine_estimate<T> e = abs_sine_reduced<T, FmaRegister>(reduce_pi_512<false>(safe, T{}));
         const bits decided = rounding_is_decided(e) & in_domain;
         T result = e.hi;
         std::uint64_t undecided = 0;
@@ -110,10 +114,20 @@ __attribute__((target("avx2"))) void block_avx2(const double* x, double* y, std:
     abs_sine_lanes<double8>(x, y, n, chain);
 }
 
+// One register at a time here: two, as above, spill the sixteen registers
+// through the stack (measured: twice as slow), and one is no slower than the
+// plain AVX2 path's two.
+__attribute__((target("avx2,fma"))) void block_avx2_fma(const double* x, double* y,
+                                                        std::size_t n, term_sum* chain)
+{
+    abs_sine_lanes<double4, double4>(x, y, n, chain);
+}
+
+// AVX-512F has the fused multiply-adds of its registers itself.
 __attribute__((target("avx512f"))) void block_avx512(const double* x, double* y, std::size_t n,
                                                      term_sum* chain)
 {
-    abs_sine_lanes<double16>(x, y, n, chain);
+    abs_sine_lanes<double16, double8>(x, y, n, chain);
 }
 
 using block_function = void (*)(const double*, double*, std::size_t, term_sum*);
@@ -123,6 +137,8 @@ block_function function_for(vector_width width)
     switch (width) {
     case vector_width::avx512:
         return block_avx512;
+    case vector_width::avx2_fma:
+        return block_avx2_fma;
     case vector_width::avx2:
         return block_avx2;
     case vector_width::sse2:
@@ -133,7 +149,7 @@ block_function function_for(vector_width width)
 
 block_function widest_available()
 {
-    for (vector_width w : {vector_width::avx512, vector_width::avx2}) {
+    for (vector_width w : {vector_width::avx512, vector_width::avx2_fma, vector_width::avx2}) {
         if (vector_width_available(w)) {
             return function_for(w);
         }
@@ -149,6 +165,8 @@ bool vector_width_available(vector_width width)
     switch (width) {
     case vector_width::avx512:
         return __builtin_cpu_supports("avx512f");
+    case vector_width::avx2_fma:
+        return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
     case vector_width::avx2:
         return __builtin_cpu_supports("avx2");
     case vector_width::sse2:

@@ -18,7 +18,9 @@ struct fast_path_estimate {
 // The fast path for one argument, reduced by the short reduction.
 fast_path_estimate abs_sine_fast_path(double x);
 
-enum class vector_width { sse2, avx2, avx512 };
+// avx2_fma and avx512 take the kernel's exact products fused; the bits are
+// the same on all four.
+enum class vector_width { sse2, avx2, avx2_fma, avx512 };
 
 bool vector_width_available(vector_width width);
 

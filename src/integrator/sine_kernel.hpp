@@ -2,10 +2,14 @@
 // argument at a time, GCC vector types for 4, 8 or 16 at once.  Every lane
 // does the same operations in the same order as the scalar code, so the bits
 // do not depend on the width.  Only +, -, * and exact bit operations are
-// used: no libm call, no fused multiply-add (the build forbids contraction).
+// used, and no libm call.  The build forbids contraction; the one fused
+// multiply-add here is asked for by name, where it gives the same value as
+// the unfused code (see fused_product_error).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <type_traits>
 
 namespace sine_detail {
 
@@ -147,6 +151,62 @@ template <class T>
     return at_least_low & below_high;
 }
 
+// The exact error of a rounded product, a b - p for p = a * b rounded, in
+// one fused multiply-subtract per register instead of Dekker's seventeen
+// operations.  Both are exact, so both give the same double, and the
+// estimate, its bound and the rounding test are bit for bit the same as on
+// the unfused paths.  What exactness needs: a b - p is a double when the
+// exponents of a and b add up to at least -970 (the error is then a
+// multiple of 2^-1074 below ulp(p)); Dekker's split needs as much and no
+// overflow.  Here |th| is 0 or at least 2^-81, and |B_h| at least 2^-404
+// (row 256, cos(pi/2) as the table holds it); the exponents add up to -485
+// at worst, far from it (tests/sine_bounds_proof.py works these out again
+// from the constants).
+//
+// Inline assembly, not the intrinsics: those may only be called from
+// functions built for their instruction set, and this kernel is a template
+// built for none, always inlined into a function that is.  Register is the
+// vector type of one register (4 doubles for AVX2, 8 for AVX-512); T may
+// hold two of them.
+//
+// Clang checks an operand's register class against the template's own
+// instruction set, not the one it is inlined into, and refuses these; its
+// builds take Dekker's products and load the rows lane by lane on every
+// width, which gives the same doubles.
+#if defined(__clang__)
+constexpr bool fused_assembly = false;
+#else
+constexpr bool fused_assembly = true;
+#endif
+
+template <class Register>
+[[gnu::always_inline]] inline Register product_error_one_register(Register a, Register b,
+                                                                  Register p)
+{
+    // p = a b - p, rounded once.
+    asm("vfmsub231pd %2, %1, %0" : "+v"(p) : "v"(a), "v"(b));
+    return p;
+}
+
+template <class Register, class T>
+[[gnu::always_inline]] inline T fused_product_error(T a, T b, T p)
+{
+    if constexpr (sizeof(T) == sizeof(Register)) {
+        return product_error_one_register(a, b, p);
+    } else {
+        static_assert(sizeof(T) == 2 * sizeof(Register));
+        struct halves {
+            Register first, second;
+        };
+        const halves ha = __builtin_bit_cast(halves, a);
+        const halves hb = __builtin_bit_cast(halves, b);
+        const halves hp = __builtin_bit_cast(halves, p);
+        const halves e{product_error_one_register(ha.first, hb.first, hp.first),
+                       product_error_one_register(ha.second, hb.second, hp.second)};
+        return __builtin_bit_cast(T, e);
+    }
+}
+
 // The row of the table for each lane.
 template <class T>
 struct table_values {
@@ -222,7 +282,9 @@ struct sine_estimate {
     T err;  // |hi + lo - |sin x|| <= err
 };
 
-template <class T>
+// FmaRegister void: Dekker's products, on every processor; otherwise the
+// vector type of one register of a path built for FMA (fused_product_error).
+template <class T, class FmaRegister = void>
 [[gnu::always_inline]] inline sine_estimate<T> abs_sine_reduced(const reduced_argument<T>& r,
                                                                 const table_values<T>& row)
 {
@@ -235,19 +297,27 @@ template <class T>
 
     // sin(a + t) = A cos t + B sin t
     //   = A + B th + B tl - A t^2/2 + B (sin t - t) + A (cos t - 1 + t^2/2)
-    const T c = th * veltkamp_factor;
-    const T th_high = c - (c - th);
-    const T th_low = th - th_high;
-    // Splitting B_h here costs less than loading its halves lane by lane.
-    const T cb = b_high * veltkamp_factor;
-    const T b_split_high = cb - (cb - b_high);
-    const T b_split_low = b_high - b_split_high;
-    // B_h th = p + pe and th^2 = q + qe, both exactly (Dekker).
+    // B_h th = p + pe and th^2 = q + qe, both exactly.
     const T p = b_high * th;
-    const T pe = (((b_split_high * th_high - p) + b_split_high * th_low) + b_split_low * th_high) +
-                 b_split_low * th_low;
     const T q = th * th;
-    const T qe = ((th_high * th_high - q) + 2.0 * th_high * th_low) + th_low * th_low;
+    T pe;
+    T qe;
+    if constexpr (std::is_void_v<FmaRegister> || !fused_assembly) {
+        // Dekker.
+        const T c = th * veltkamp_factor;
+        const T th_high = c - (c - th);
+        const T th_low = th - th_high;
+        // Splitting B_h here costs less than loading its halves lane by lane.
+        const T cb = b_high * veltkamp_factor;
+        const T b_split_high = cb - (cb - b_high);
+        const T b_split_low = b_high - b_split_high;
+        pe = (((b_split_high * th_high - p) + b_split_high * th_low) + b_split_low * th_high) +
+             b_split_low * th_low;
+        qe = ((th_high * th_high - q) + 2.0 * th_high * th_low) + th_low * th_low;
+    } else {
+        pe = fused_product_error<FmaRegister>(b_high, th, p);
+        qe = fused_product_error<FmaRegister>(th, th, q);
+    }
 
     // |A_h| >= 2 |p| but in row 0, where A_h = 0: the fast two-sums are exact.
     const T s = a_high + p;
@@ -279,10 +349,74 @@ template <class T>
     return {hi, lo, err};
 }
 
-template <class T>
+// One column of the table for the lanes of one register, gathered by the
+// processor: the same values load_rows reads lane by lane.  Assembly for the
+// reason fused_product_error gives.
+template <class Register, class Index>
+[[gnu::always_inline]] inline Register gather_one_register(const double* column, Index index)
+{
+    Register out;
+    if constexpr (sizeof(Register) == 64) {
+        // AVX-512: a mask register of all ones, used up by the gather; the
+        // zeroing breaks the dependence on the old contents.
+        unsigned short mask;
+        asm("kxnorw %[m], %[m], %[m]\n\t"
+            "vpxord %[out], %[out], %[out]\n\t"
+            "vgatherqpd (%[base],%[index],8), %[out]%{%[m]%}"
+            : [out] "=&v"(out), [m] "=&Yk"(mask)
+            : [base] "r"(column), [index] "v"(index), "m"(sine_table));
+    } else {
+        static_assert(sizeof(Register) == 32);
+        // AVX2: the mask is a vector of all ones, used up likewise.
+        Register mask;
+        asm("vpcmpeqd %[m], %[m], %[m]\n\t"
+            "vxorpd %[out], %[out], %[out]\n\t"
+            "vgatherqpd %[m], (%[base],%[index],8), %[out]"
+            : [out] "=&x"(out), [m] "=&x"(mask)
+            : [base] "r"(column), [index] "x"(index), "m"(sine_table));
+    }
+    return out;
+}
+
+template <class Register, class T>
+[[gnu::always_inline]] inline T gather_column(std::size_t column, bits_of<T> row)
+{
+    // Rows are four doubles: the row's first double is at index 4 row.
+    const bits_of<T> index = row << 2;
+    const double* base = &sine_table[0].a_high + column;
+    using index_register = bits_of<Register>;
+    if constexpr (sizeof(T) == sizeof(Register)) {
+        return gather_one_register<Register>(base, index);
+    } else {
+        static_assert(sizeof(T) == 2 * sizeof(Register));
+        struct index_halves {
+            index_register first, second;
+        };
+        struct halves {
+            Register first, second;
+        };
+        const index_halves i = __builtin_bit_cast(index_halves, index);
+        const halves out{gather_one_register<Register>(base, i.first),
+                         gather_one_register<Register>(base, i.second)};
+        return __builtin_bit_cast(T, out);
+    }
+}
+
+// FmaRegister as for abs_sine_reduced: the paths built for FMA (AVX2 with
+// FMA, AVX-512) gather the rows too.
+template <class T, class FmaRegister = void>
 [[gnu::always_inline]] inline sine_estimate<T> abs_sine_reduced(const reduced_argument<T>& r)
 {
-    return abs_sine_reduced(r, load_rows<T>(r.row));
+    if constexpr (std::is_void_v<FmaRegister> || !fused_assembly) {
+        return abs_sine_reduced<T, FmaRegister>(r, load_rows<T>(r.row));
+    } else {
+        static_assert(sizeof(sine_table_row) == 4 * sizeof(double));
+        const table_values<T> row{gather_column<FmaRegister, T>(0, r.row),
+                                  gather_column<FmaRegister, T>(1, r.row),
+                                  gather_column<FmaRegister, T>(2, r.row),
+                                  gather_column<FmaRegister, T>(3, r.row)};
+        return abs_sine_reduced<T, FmaRegister>(r, row);
+    }
 }
 
 // All ones where err cannot move hi + lo to another double: then hi is

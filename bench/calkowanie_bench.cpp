@@ -5,9 +5,9 @@
 // nothing measurable.  The sine alone: funkcja and abs_sine_block per sample.
 // The floor: the additions alone.  With SLEEF found, its vector sines in the
 // same loop (sleef_peers.cpp).
-#include "calkowanie.hpp"
+#include "calkowanie/calkowanie.hpp"
 #include "sine_accurate.hpp"
-#include "sine.hpp"
+#include "calkowanie/sine.hpp"
 
 #include <benchmark/benchmark.h>
 

@@ -1,4 +1,4 @@
-#include "answer.hpp"
+#include "calkowanie/answer.hpp"
 
 #include <gtest/gtest.h>
 

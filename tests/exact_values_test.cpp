@@ -1,4 +1,4 @@
-#include "exact_values.hpp"
+#include "calkowanie/exact_values.hpp"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // huge, NaN and infinities, magnitudes from 1e-300 to 1e300.  The loop is
 // run here, over the project's own sine, and every result must have its bits
 // on one thread, on two, and with blocks of a few samples; none may throw.
-#include "calkowanie.hpp"
+#include "calkowanie/calkowanie.hpp"
 #include "midpoint_sum.hpp"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "calkowanie.hpp"
+#include "calkowanie/calkowanie.hpp"
 #include "midpoint_sum.hpp"
 
 #include <gtest/gtest.h>

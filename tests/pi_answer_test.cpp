@@ -1,5 +1,5 @@
 // Multiples of pi as answers, against mpmath (pi_answer_cases.inc).
-#include "answer.hpp"
+#include "calkowanie/answer.hpp"
 
 #include <gtest/gtest.h>
 

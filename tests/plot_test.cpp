@@ -1,4 +1,4 @@
-#include "file_output.hpp"
+#include "calkowanie/file_output.hpp"
 #include "plot_errors.hpp"
 #include "plot_rectangles.hpp"
 

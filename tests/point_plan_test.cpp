@@ -1,6 +1,6 @@
 // The planned points against the loop that defines them: x += h one step at
 // a time, stopping when b > x fails or when a step no longer moves x.
-#include "point_plan.hpp"
+#include "calkowanie/point_plan.hpp"
 
 #include <gtest/gtest.h>
 

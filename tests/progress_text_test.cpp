@@ -1,4 +1,4 @@
-#include "progress_line.hpp"
+#include "calkowanie/progress_line.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "run_refusal.hpp"
+#include "calkowanie/run_refusal.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Reads arguments as hex floats, one a line, and prints |sin x| for each as a
 // hex float: funkcja(x), or with --accurate the accurate path itself.  The
 // long randomized comparison (sine_random_check.py) drives it.
-#include "calkowanie.hpp"
+#include "calkowanie/sine.hpp"
 #include "sine_accurate.hpp"
 
 #include <cstdio>

@@ -2,7 +2,7 @@
 // sine_fast_path_check.py to hold against mpmath:
 //     sine_fast_path_dump COUNT SEED
 // One line per argument: x, hi, lo, err, funkcja(x), all as hex floats.
-#include "calkowanie.hpp"
+#include "calkowanie/sine.hpp"
 #include "sine_internal.hpp"
 
 #include <cmath>

@@ -1,6 +1,6 @@
 // funkcja, the sine the sums use, against the mpmath fixture: correctly
 // rounded on every argument.
-#include "calkowanie.hpp"
+#include "calkowanie/calkowanie.hpp"
 #include "sine_cases.hpp"
 
 #include <gtest/gtest.h>

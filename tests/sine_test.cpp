@@ -1,5 +1,5 @@
-#include "calkowanie.hpp"
-#include "sine.hpp"
+#include "calkowanie/calkowanie.hpp"
+#include "calkowanie/sine.hpp"
 #include "sine_internal.hpp"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "usable_processors.hpp"
+#include "calkowanie/usable_processors.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Words left on the third answer's line: refused, with a hint that fits.
-#include "words_left.hpp"
+#include "calkowanie/words_left.hpp"
 
 #include <gtest/gtest.h>
 

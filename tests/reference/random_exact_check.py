@@ -2,7 +2,7 @@
 """A longer check, not in the default tests: random limits and counts through
 the command line (--json --error) against mpmath.
 
-    /usr/bin/python3 tests/reference/random_exact_check.py build/release/src/console/calkowanie 300
+    /usr/bin/python3 tests/reference/random_exact_check.py build/release/calkowanie 300
 
 The true area and the exact midpoint sum (estimate - rounding) must agree with
 mpmath to 1e-15 relative; prints the largest relative errors seen.

@@ -14,6 +14,8 @@
 #include <cmath>
 #include <vector>
 
+using namespace calkowanie;
+
 namespace {
 
 // The loop as it stood before long runs were spread over threads; kept out of
@@ -129,7 +131,7 @@ void one_thread(benchmark::State& state)
     options.threads = 1;
     const auto samples = static_cast<double>(state.range(0));
     for (auto _ : state) {
-        benchmark::DoNotOptimize(calkowanie(0, 1000, samples, options));
+        benchmark::DoNotOptimize(calkowanie::calkowanie(0, 1000, samples, options));
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
@@ -138,14 +140,14 @@ void all_cores(benchmark::State& state)
 {
     const auto samples = static_cast<double>(state.range(0));
     for (auto _ : state) {
-        benchmark::DoNotOptimize(calkowanie(0, 1000, samples));
+        benchmark::DoNotOptimize(calkowanie::calkowanie(0, 1000, samples));
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
 double through_calkowanie(double a, double b, double n)
 {
-    return calkowanie(a, b, n);
+    return calkowanie::calkowanie(a, b, n);
 }
 
 template <double (*sum)(double, double, double)>

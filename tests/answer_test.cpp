@@ -6,6 +6,8 @@
 #include <sstream>
 #include <string>
 
+using namespace calkowanie;
+
 namespace {
 
 struct good_word {

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <ostream>
 
+using namespace calkowanie;
+
 namespace {
 
 struct area_case {

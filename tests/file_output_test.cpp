@@ -15,6 +15,8 @@
 #include <unistd.h>
 #endif
 
+using namespace calkowanie;
+
 namespace {
 
 namespace fs = std::filesystem;

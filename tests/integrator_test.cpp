@@ -6,6 +6,8 @@
 #include <limits>
 #include <ostream>
 
+using namespace calkowanie;
+
 namespace {
 
 struct integral_case {
@@ -51,7 +53,7 @@ constexpr integral_case exact_cases[] = {
 TEST(CorrectlyRoundedSums, ReturnTheExactMidpointSum)
 {
     for (const auto& c : exact_cases) {
-        const double got = calkowanie(c.a, c.b, c.n);
+        const double got = calkowanie::calkowanie(c.a, c.b, c.n);
         EXPECT_EQ(got, c.expected) << c << ": " << std::hexfloat << got << " instead of "
                                    << c.expected;
     }
@@ -74,28 +76,28 @@ TEST(Calkowanie, ReturnsZeroWhenNoSampleIsTaken)
 {
     for (const auto& c : no_sample_cases) {
         SCOPED_TRACE(testing::Message() << c);
-        EXPECT_EQ(calkowanie(c.a, c.b, c.n), 0.0);
+        EXPECT_EQ(calkowanie::calkowanie(c.a, c.b, c.n), 0.0);
     }
 }
 
 TEST(Calkowanie, ReturnsNanWhenThePointStopsMoving)
 {
     // Step 1 beside 1e17, whose neighbouring doubles are 16 apart.
-    EXPECT_TRUE(std::isnan(calkowanie(1e17, 100000000000001024.0, 1024)));
+    EXPECT_TRUE(std::isnan(calkowanie::calkowanie(1e17, 100000000000001024.0, 1024)));
     // Step 0.75: the points move by rounding up to 1 until they reach 2^53,
     // where the doubles are 2 apart and the step is lost, after ten samples.
-    EXPECT_TRUE(std::isnan(calkowanie(0x1p53 - 10, 0x1p53 + 110, 160)));
+    EXPECT_TRUE(std::isnan(calkowanie::calkowanie(0x1p53 - 10, 0x1p53 + 110, 160)));
     // Step 1e-9, lost beside points from 2^24 on: some 1.7e16 samples in,
     // years of walking away.  The answer comes at once.
-    EXPECT_TRUE(std::isnan(calkowanie(0, 1e10, 1e19)));
+    EXPECT_TRUE(std::isnan(calkowanie::calkowanie(0, 1e10, 1e19)));
 }
 
 TEST(Calkowanie, NanArgumentsGiveZero)
 {
     const double nan = std::numeric_limits<double>::quiet_NaN();
-    EXPECT_EQ(calkowanie(nan, 1, 4), 0.0);
-    EXPECT_EQ(calkowanie(0, nan, 4), 0.0);
-    EXPECT_EQ(calkowanie(0, 1, nan), 0.0);
+    EXPECT_EQ(calkowanie::calkowanie(nan, 1, 4), 0.0);
+    EXPECT_EQ(calkowanie::calkowanie(0, nan, 4), 0.0);
+    EXPECT_EQ(calkowanie::calkowanie(0, 1, nan), 0.0);
 }
 
 TEST(Funkcja, IsTheAbsoluteSine)

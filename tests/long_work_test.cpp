@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace calkowanie;
+
 namespace {
 
 TEST(LongWork, CountsTheSamplesOfARunFromItsPlan)

@@ -17,6 +17,8 @@
 #include <ostream>
 #include <random>
 
+using namespace calkowanie;
+
 namespace {
 
 constexpr double nan = std::numeric_limits<double>::quiet_NaN();
@@ -152,7 +154,7 @@ private:
 TEST(LoopContract, ReversedLimitsWithANegativeCountGiveZero)
 {
     // The step is greater than zero, but the first point already lies past b.
-    EXPECT_TRUE(same_result(calkowanie(17.819215624663531, 14.44112293172174, -33075.593864262482),
+    EXPECT_TRUE(same_result(calkowanie::calkowanie(17.819215624663531, 14.44112293172174, -33075.593864262482),
                             0.0));
 }
 
@@ -196,7 +198,7 @@ TEST(LoopContract, RandomArgumentsGiveTheLoopsBitsAndNeverThrow)
                 << c << ' ' << v.what << ": " << got << " instead of " << *expected;
         }
         double plain = 0.0;
-        EXPECT_NO_THROW(plain = calkowanie(c.a, c.b, c.n)) << c;
+        EXPECT_NO_THROW(plain = calkowanie::calkowanie(c.a, c.b, c.n)) << c;
         EXPECT_TRUE(same_result(plain, *expected)) << c;
     }
     // The mix must keep every kind of outcome well represented.

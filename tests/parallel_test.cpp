@@ -10,6 +10,8 @@
 #include <thread>
 #include <vector>
 
+using namespace calkowanie;
+
 namespace {
 
 struct run_case {
@@ -46,8 +48,8 @@ TEST(ParallelSum, GivesTheOneThreadBitsForEveryThreadCount)
     for (const auto& c : run_cases) {
         integration_options one_thread;
         one_thread.threads = 1;
-        const double expected = calkowanie(c.a, c.b, c.n, one_thread);
-        EXPECT_TRUE(same_bits(calkowanie(c.a, c.b, c.n), expected)) << c;
+        const double expected = calkowanie::calkowanie(c.a, c.b, c.n, one_thread);
+        EXPECT_TRUE(same_bits(calkowanie::calkowanie(c.a, c.b, c.n), expected)) << c;
 
         for (unsigned threads : {2u, 3u, 8u}) {
             // Small blocks put block edges at every few samples.
@@ -67,21 +69,21 @@ TEST(ParallelSum, GivesTheOneThreadBitsOnLongRuns)
 {
     integration_options one_thread;
     one_thread.threads = 1;
-    const double expected = calkowanie(-3, 1000, 3e6, one_thread);
+    const double expected = calkowanie::calkowanie(-3, 1000, 3e6, one_thread);
     for (unsigned threads : {2u, 3u, 8u}) {
         integration_options forced;
         forced.threads = threads;
-        EXPECT_TRUE(same_bits(calkowanie(-3, 1000, 3e6, forced), expected)) << threads;
+        EXPECT_TRUE(same_bits(calkowanie::calkowanie(-3, 1000, 3e6, forced), expected)) << threads;
     }
-    EXPECT_TRUE(same_bits(calkowanie(-3, 1000, 3e6), expected));
+    EXPECT_TRUE(same_bits(calkowanie::calkowanie(-3, 1000, 3e6), expected));
 }
 
 TEST(ParallelSum, StalledRunsGiveNanAndOthersDoNot)
 {
     integration_options two;
     two.threads = 2;
-    EXPECT_TRUE(std::isnan(calkowanie(0x1p53 - 10000, 0x1p53 + 110, 13480, two)));
-    EXPECT_FALSE(std::isnan(calkowanie(0, 1, 1e6, two)));
+    EXPECT_TRUE(std::isnan(calkowanie::calkowanie(0x1p53 - 10000, 0x1p53 + 110, 13480, two)));
+    EXPECT_FALSE(std::isnan(calkowanie::calkowanie(0, 1, 1e6, two)));
 }
 
 TEST(ParallelSum, ReportsGrowingProgressOnTheCallingThread)

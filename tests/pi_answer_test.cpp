@@ -6,6 +6,8 @@
 #include <cmath>
 #include <string>
 
+using namespace calkowanie;
+
 namespace {
 
 struct pi_word {

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+using namespace calkowanie;
+
 namespace {
 
 using attributes = std::map<std::string, std::string>;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace calkowanie;
+
 namespace {
 
 constexpr double day = 24 * 3600;

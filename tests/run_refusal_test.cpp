@@ -4,6 +4,8 @@
 
 #include <limits>
 
+using namespace calkowanie;
+
 namespace {
 
 struct run_case {

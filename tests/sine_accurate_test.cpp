@@ -13,6 +13,8 @@
 #include <limits>
 #include <string>
 
+using namespace calkowanie;
+
 namespace {
 
 std::string hex(double x)

@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <cstring>
 
+using namespace calkowanie;
+
 int main(int argc, char** argv)
 {
     const bool accurate = argc == 2 && std::strcmp(argv[1], "--accurate") == 0;

@@ -11,6 +11,8 @@
 #include <numbers>
 #include <random>
 
+using namespace calkowanie;
+
 namespace {
 
 // The arguments the fast path finds hardest, and plain ones: near multiples

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <cstdio>
 
+using namespace calkowanie;
+
 namespace {
 
 // The platform's sine is one ulp off near some midpoints: this is the test

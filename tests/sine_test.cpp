@@ -11,6 +11,8 @@
 #include <random>
 #include <vector>
 
+using namespace calkowanie;
+
 namespace {
 
 struct sine_case {

@@ -5,6 +5,8 @@
 #ifdef __linux__
 #include <sched.h>
 
+using namespace calkowanie;
+
 namespace {
 
 // Pins the calling thread (the one that asks) to the first `count` processors

@@ -6,6 +6,8 @@
 #include <sstream>
 #include <string>
 
+using namespace calkowanie;
+
 namespace {
 
 #define ONE_NUMBER_EACH \

@@ -17,6 +17,8 @@
 #include <cstring>
 #include <random>
 
+using namespace calkowanie;
+
 namespace {
 
 // A fixed seed: a rerun after a change to funkcja draws the same arguments.

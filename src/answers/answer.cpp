@@ -12,6 +12,8 @@
 #include <string>
 #include <system_error>
 
+namespace calkowanie {
+
 namespace {
 
 bool is_digit(char c)
@@ -226,3 +228,5 @@ std::string describe_problem(const char* what, const answer& bad)
     }
     return line + quoted(bad.text);
 }
+
+}  // namespace calkowanie

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <bit>
 
+namespace calkowanie {
+
 big_integer::big_integer(std::uint64_t value)
 {
     while (value != 0) {
@@ -224,3 +226,5 @@ double nearest_double(const big_integer& numerator, const big_integer& denominat
     }
     return round_quotient(q, !remainder.is_zero(), binary_exponent - shift);
 }
+
+}  // namespace calkowanie

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+namespace calkowanie {
+
 class big_integer {
 public:
     big_integer() = default;
@@ -43,3 +45,5 @@ big_integer power_of_ten(int exponent);
 // denominator must not be zero.
 double nearest_double(const big_integer& numerator, const big_integer& denominator,
                       int binary_exponent);
+
+}  // namespace calkowanie

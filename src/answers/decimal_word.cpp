@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace calkowanie {
+
 namespace {
 
 bool is_digit(char c)
@@ -69,3 +71,5 @@ std::optional<decimal_parts> split_decimal(std::string_view s, char point)
     parts.exponent = exponent - static_cast<long long>(fraction.size());
     return parts;
 }
+
+}  // namespace calkowanie

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+namespace calkowanie {
+
 struct decimal_parts {
     bool negative = false;
     // The digits of the mantissa without the point, leading zeros dropped:
@@ -19,3 +21,5 @@ struct decimal_parts {
 // million: no number that far from 1 is a double other than zero or
 // infinity.
 std::optional<decimal_parts> split_decimal(std::string_view word, char point);
+
+}  // namespace calkowanie

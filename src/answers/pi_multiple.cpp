@@ -7,6 +7,8 @@
 #include <cmath>
 #include <cstdint>
 
+namespace calkowanie {
+
 namespace {
 
 bool is_pi(char p, char i)
@@ -139,3 +141,5 @@ pi_multiple read_pi_multiple(std::string_view word)
     }
     return value_of(*k, m_digits);
 }
+
+}  // namespace calkowanie

@@ -6,6 +6,8 @@
 
 #include <string_view>
 
+namespace calkowanie {
+
 enum class pi_reading {
     not_pi,            // not of the form [k[*]]pi[/m]: for the other readers
     value,             // read: the double nearest k pi / m
@@ -26,3 +28,5 @@ struct pi_multiple {
 // tie; it can lie so near one that 1024 bits do not tell the side only when
 // k has hundreds of digits chosen to that end, and then it is undecided.
 pi_multiple read_pi_multiple(std::string_view word);
+
+}  // namespace calkowanie

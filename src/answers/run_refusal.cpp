@@ -4,6 +4,8 @@
 #include <cmath>
 #include <sstream>
 
+namespace calkowanie {
+
 namespace {
 
 // The shortest text that reads back as the same double.
@@ -78,3 +80,5 @@ std::string stalled_step_message(double a, double b, double n)
                " zmniejsz liczbe przedzialow albo przesun przedzial blizej zera";
     return message.str();
 }
+
+}  // namespace calkowanie

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+namespace calkowanie {
+
 namespace {
 
 bool is_blank(char c)
@@ -106,3 +108,5 @@ std::optional<std::string> refuse_words_left(const char* what, const std::string
     return line + "po " + quoted(last) + " zostalo jeszcze " + quoted(left) +
            "; na kazde pytanie podaj jedna liczbe, bez spacji w srodku (1000, nie 1 000)";
 }
+
+}  // namespace calkowanie

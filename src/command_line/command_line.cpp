@@ -18,6 +18,8 @@
 #include <string_view>
 #include <vector>
 
+namespace calkowanie {
+
 namespace {
 
 constexpr const char* help_pointer = "; pomoc: calkowanie --help";
@@ -312,3 +314,5 @@ parsed_command_line parse_command_line(int argc, const char* const* argv)
     }
     return parsed;
 }
+
+}  // namespace calkowanie

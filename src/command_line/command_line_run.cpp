@@ -26,6 +26,8 @@
 #include <unistd.h>
 #endif
 
+namespace calkowanie {
+
 namespace {
 
 constexpr int bad_usage = 2;
@@ -257,3 +259,5 @@ int run_command_line(int argc, const char* const* argv)
     const report_style style{request.numbers, request.error, request.typed};
     return request.table ? run_table(request, style) : run_once(request, style);
 }
+
+}  // namespace calkowanie

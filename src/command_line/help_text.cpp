@@ -2,6 +2,8 @@
 
 #include "version.hpp"
 
+namespace calkowanie {
+
 const char* const help_text =
     "uzycie: calkowanie                    pyta o granice i liczbe przedzialow\n"
     "        calkowanie [OPCJE] A B N      pole pod |sin x| od A do B, N przedzialow\n"
@@ -54,3 +56,5 @@ const char* version_text()
 {
     return "calkowanie " CALKOWANIE_VERSION "\n";
 }
+
+}  // namespace calkowanie

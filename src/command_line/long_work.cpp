@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <cstdio>
 
+namespace calkowanie {
+
 namespace {
 
 std::string least_time_text(double seconds)
@@ -98,3 +100,5 @@ double next_one_digit_below(double value)
     const double digit = std::round(value / power);
     return digit > 1.0 ? (digit - 1.0) * power : 9.0 * power / 10.0;
 }
+
+}  // namespace calkowanie

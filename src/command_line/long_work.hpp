@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+namespace calkowanie {
+
 // What one sample costs at least: a sine and an addition on the fastest
 // machine in sight.  The sine costs 8.4 ns a sample on AVX-512 here (about
 // 10 ns on AVX2, 17 ns on SSE2; the README's measurements), so 2 ns is four
@@ -37,3 +39,5 @@ double samples_within_a_day(unsigned threads);
 double round_down_to_one_digit(double value);
 // The next smaller number of one significant digit: 8e13 -> 7e13, 1e13 -> 9e12.
 double next_one_digit_below(double value);
+
+}  // namespace calkowanie

@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cmath>
 
+namespace calkowanie {
+
 namespace {
 
 // Longest text of a double in either form, with room to spare.
@@ -46,3 +48,5 @@ std::string count_text(double count)
     }
     return shortest_text(count);
 }
+
+}  // namespace calkowanie

@@ -4,6 +4,8 @@
 #include <ostream>
 #include <string>
 
+namespace calkowanie {
+
 namespace {
 
 constexpr int label_width = 30;
@@ -174,3 +176,5 @@ void write_table_json(std::ostream& out, const std::vector<run_facts>& rows)
     }
     out << "]\n";
 }
+
+}  // namespace calkowanie

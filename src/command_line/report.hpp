@@ -9,6 +9,8 @@
 #include <optional>
 #include <vector>
 
+namespace calkowanie {
+
 struct report_style {
     number_format numbers;
     // The exact values and the errors beside the estimate.
@@ -30,3 +32,5 @@ void write_table_header(std::ostream& out, const report_style& style);
 void write_table_row(std::ostream& out, const run_facts& facts, const run_facts* previous,
                      const report_style& style);
 void write_table_json(std::ostream& out, const std::vector<run_facts>& rows);
+
+}  // namespace calkowanie

@@ -16,6 +16,8 @@
 #include <optional>
 #include <string>
 
+namespace calkowanie {
+
 namespace {
 
 struct question {
@@ -164,3 +166,5 @@ int run_dialogue()
     double answers[std::size(questions)];
     return run_from(answers, 0, standard_streams_are_console());
 }
+
+}  // namespace calkowanie

@@ -29,6 +29,8 @@
 #include <cmath>
 #include <limits>
 
+namespace calkowanie {
+
 namespace {
 
 // Multiples of pi strictly inside (a, a + width), width >= 0.
@@ -93,3 +95,5 @@ double smallest_count_within(double a, double b, double tolerance)
     }
     return n;
 }
+
+}  // namespace calkowanie

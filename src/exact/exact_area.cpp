@@ -12,6 +12,8 @@
 #include <cmath>
 #include <limits>
 
+namespace calkowanie {
+
 namespace {
 
 // The area over `turns` half-turns (turns >= 0) from the point whose fraction
@@ -62,3 +64,5 @@ double_double exact_area_from(double x, const double_double& width)
     }
     return signed_area(half_turns_fraction(x), width * inverse_pi_dd());
 }
+
+}  // namespace calkowanie

@@ -20,6 +20,8 @@
 #include <cmath>
 #include <limits>
 
+namespace calkowanie {
+
 namespace {
 
 constexpr double largest_count = 0x1p52;
@@ -156,3 +158,5 @@ double_double exact_midpoint_sum(double a, double b, double n)
     const double_double h = two_difference(b, a) / n;
     return forward_sum(a, h, samples);
 }
+
+}  // namespace calkowanie

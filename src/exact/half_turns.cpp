@@ -5,6 +5,8 @@
 #include <cmath>
 #include <initializer_list>
 
+namespace calkowanie {
+
 namespace {
 
 // The pieces of 1/pi that meet x beyond this many bits below the unit add
@@ -130,3 +132,5 @@ double_double sin_half_turns(const double_double& u)
                                     : cosine_near_zero((0.5 - r) * pi_dd());
     return negative ? -value : value;
 }
+
+}  // namespace calkowanie

@@ -6,6 +6,8 @@
 
 #include "calkowanie/double_double.hpp"
 
+namespace calkowanie {
+
 // pi and 1/pi as double-doubles.
 double_double pi_dd();
 double_double inverse_pi_dd();
@@ -19,3 +21,5 @@ double_double half_turns_fraction(const double_double& x);
 // sin(pi u) to about 2^-104 relative, for |u| up to about 2^50; u is a
 // double-double, so that the angle is exact where the caller's is.
 double_double sin_half_turns(const double_double& u);
+
+}  // namespace calkowanie

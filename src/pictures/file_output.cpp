@@ -22,6 +22,8 @@
 #include <unistd.h>
 #endif
 
+namespace calkowanie {
+
 namespace {
 
 struct known_reason {
@@ -68,7 +70,7 @@ std::string failure(const std::filesystem::path& path, const std::error_code& er
         const std::u8string utf8 = path.u8string();
         name.assign(utf8.begin(), utf8.end());
     }
-    return "blad: nie mozna zapisac pliku " + ::quoted(name, longest_name_shown) + ": " +
+    return "blad: nie mozna zapisac pliku " + calkowanie::quoted(name, longest_name_shown) + ": " +
            reason(error);
 }
 
@@ -393,3 +395,5 @@ bool write_file_atomically(const std::filesystem::path& path, std::string_view c
     }
     return true;
 }
+
+}  // namespace calkowanie

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <numbers>
 
+namespace calkowanie {
+
 namespace {
 
 constexpr const char* grid_style = "stroke=\"#e3e3e3\" stroke-width=\"1\"";
@@ -309,3 +311,5 @@ std::string limit_label(double value, const std::string* typed)
 {
     return typed == nullptr ? label_number(value) : typed_and_value(*typed, label_number(value));
 }
+
+}  // namespace calkowanie

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+namespace calkowanie {
+
 // Both pictures are this wide: enough for a slide, small enough for a page.
 inline constexpr int picture_width = 820;
 
@@ -103,3 +105,5 @@ std::string label_number(double value, int digits = 0);
 // A limit for a title: its value, or the text typed beside it, "pi
 // (3.141592653589793)".
 std::string limit_label(double value, const std::string* typed);
+
+}  // namespace calkowanie

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <optional>
 
+namespace calkowanie {
+
 namespace {
 
 constexpr plot_area area = errors_area;
@@ -243,3 +245,5 @@ std::string errors_svg(const error_plot& plot)
     draw_notes(svg, area, notes);
     return svg.finish();
 }
+
+}  // namespace calkowanie

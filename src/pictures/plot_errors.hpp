@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+namespace calkowanie {
+
 struct error_row {
     double count;         // n of the row: 1, 10, 100, ... and the last count
     double method_error;  // the exact midpoint sum minus the true area
@@ -34,3 +36,5 @@ inline constexpr plot_area errors_area{80, 90, 710, 340};
 // "crossover" marks the first count at which the rounding overtakes the
 // method's error.  Ticks are at the decades, labelled 10 to the power.
 std::string errors_svg(const error_plot& plot);
+
+}  // namespace calkowanie

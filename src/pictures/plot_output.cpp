@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <iostream>
 
+namespace calkowanie {
+
 namespace {
 
 bool write_picture(const std::string& file, const std::string& svg)
@@ -51,3 +53,5 @@ bool write_errors_picture(const std::string& file, const std::vector<run_facts>&
     }
     return write_picture(file, errors_svg(plot));
 }
+
+}  // namespace calkowanie

@@ -8,6 +8,8 @@
 #include <numbers>
 #include <vector>
 
+namespace calkowanie {
+
 namespace {
 
 constexpr plot_area area = rectangles_area;
@@ -410,3 +412,5 @@ std::string rectangles_svg(const rectangles_plot& plot)
     draw_notes(svg, area, shown.notes);
     return svg.finish();
 }
+
+}  // namespace calkowanie

@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 
+namespace calkowanie {
+
 struct rectangles_plot {
     double a = 0.0;
     double b = 0.0;
@@ -38,3 +40,5 @@ inline constexpr double narrowest_rectangle = 2.0;
 // per pixel column, and a note under the axes says so; the file then stays
 // the same size whatever the count.
 std::string rectangles_svg(const rectangles_plot& plot);
+
+}  // namespace calkowanie

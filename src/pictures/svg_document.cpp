@@ -4,6 +4,8 @@
 #include <charconv>
 #include <cmath>
 
+namespace calkowanie {
+
 namespace {
 
 // Far outside any picture, yet a coordinate every renderer takes.
@@ -191,3 +193,5 @@ std::string svg_document::finish()
     body_ += "</svg>\n";
     return std::move(body_);
 }
+
+}  // namespace calkowanie

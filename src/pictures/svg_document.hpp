@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+namespace calkowanie {
+
 struct svg_point {
     double x;
     double y;
@@ -67,3 +69,5 @@ private:
     std::string body_;
     int depth_ = 0;
 };
+
+}  // namespace calkowanie

@@ -6,7 +6,7 @@
 int main(int argc, char** argv)
 {
     if (argc > 1) {
-        return run_command_line(argc, argv);
+        return calkowanie::run_command_line(argc, argv);
     }
-    return run_dialogue();
+    return calkowanie::run_dialogue();
 }

@@ -12,7 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace sine_detail::multiword {
+namespace calkowanie::sine_detail::multiword {
 
 struct u128 {
     std::uint64_t high;
@@ -236,4 +236,4 @@ constexpr double nearest_double(const fixed<N>& a)
     return std::bit_cast<double>((biased << 52) | (mantissa & ((std::uint64_t{1} << 52) - 1)));
 }
 
-}  // namespace sine_detail::multiword
+}  // namespace calkowanie::sine_detail::multiword

@@ -9,6 +9,8 @@
 #include <cmath>
 #include <limits>
 
+namespace calkowanie {
+
 namespace sine_detail {
 
 fast_path_estimate abs_sine_fast_path(double x)
@@ -59,3 +61,5 @@ double funkcja(double x)
     }
     return abs_sine_accurate(ax);
 }
+
+}  // namespace calkowanie

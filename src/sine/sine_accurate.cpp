@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <limits>
 
-namespace sine_detail {
+namespace calkowanie::sine_detail {
 
 namespace {
 
@@ -95,4 +95,4 @@ std::uint64_t accurate_path_guesses()
     return guesses.load(std::memory_order_relaxed);
 }
 
-}  // namespace sine_detail
+}  // namespace calkowanie::sine_detail

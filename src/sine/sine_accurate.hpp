@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-namespace sine_detail {
+namespace calkowanie::sine_detail {
 
 // x - k pi/2 = rh + rl for the k nearest x / (pi/2), for any finite x
 // (meant for |x| >= 2^20, where the short reduction runs out of bits).
@@ -25,4 +25,4 @@ double abs_sine_accurate(double x);
 // ulp off.
 std::uint64_t accurate_path_guesses();
 
-}  // namespace sine_detail
+}  // namespace calkowanie::sine_detail

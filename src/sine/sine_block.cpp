@@ -33,6 +33,8 @@
 #include <cstring>
 #include <initializer_list>
 
+namespace calkowanie {
+
 namespace sine_detail {
 namespace {
 
@@ -184,3 +186,5 @@ void abs_sine_block(const double* x, double* y, std::size_t n, term_sum& chain)
 {
     chosen_width()(x, y, n, &chain);
 }
+
+}  // namespace calkowanie

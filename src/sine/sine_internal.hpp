@@ -6,7 +6,7 @@
 
 #include <cstddef>
 
-namespace sine_detail {
+namespace calkowanie::sine_detail {
 
 struct fast_path_estimate {
     bool in_fast_domain;  // 2^-26 <= |x| < 2^20
@@ -27,4 +27,4 @@ bool vector_width_available(vector_width width);
 void abs_sine_block_on(vector_width width, const double* x, double* y, std::size_t n,
                        term_sum* chain = nullptr);
 
-}  // namespace sine_detail
+}  // namespace calkowanie::sine_detail

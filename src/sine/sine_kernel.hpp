@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-namespace sine_detail {
+namespace calkowanie::sine_detail {
 
 typedef double double2 __attribute__((vector_size(16)));
 typedef double double4 __attribute__((vector_size(32)));
@@ -295,4 +295,4 @@ template <class T>
     return all_ones_if_zero(to_bits(e.hi + (e.lo - e.err)) ^ to_bits(e.hi + (e.lo + e.err)));
 }
 
-}  // namespace sine_detail
+}  // namespace calkowanie::sine_detail

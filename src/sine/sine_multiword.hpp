@@ -14,7 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace sine_detail {
+namespace calkowanie::sine_detail {
 
 // The largest precision the tables below hold: pi/2 has 16 words after the
 // point, and 2/pi must reach bit 970 + 64 (N + 1) plus a word for the shift.
@@ -221,4 +221,4 @@ constexpr bool try_abs_sine(double x, double& result)
     return false;
 }
 
-}  // namespace sine_detail
+}  // namespace calkowanie::sine_detail

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <limits>
 
+namespace calkowanie {
+
 namespace {
 
 // Samples between two progress reports, and the size of the blocks that the
@@ -105,3 +107,5 @@ double calkowanie_in_blocks(double a, double b, double n, const integration_opti
     return integrate(a, b, n, options.threads, block,
                      options.on_progress ? &options.on_progress : nullptr);
 }
+
+}  // namespace calkowanie

@@ -6,6 +6,8 @@
 
 #include <cstddef>
 
+namespace calkowanie {
+
 // A planned stretch of a run, to be added to the sum of the samples before it.
 struct planned_sum {
     const point_plan& plan;
@@ -33,3 +35,5 @@ double sum_on_threads(const planned_sum& part, unsigned threads, std::size_t blo
 // never changes a bit of the result.
 double calkowanie_in_blocks(double a, double b, double n, const integration_options& options,
                             std::size_t block);
+
+}  // namespace calkowanie

@@ -4,6 +4,8 @@
 #include <bit>
 #include <optional>
 
+namespace calkowanie {
+
 namespace {
 
 constexpr std::int64_t two_52 = std::int64_t{1} << 52;
@@ -200,3 +202,5 @@ void fill_points(const point_plan& plan, std::uint64_t begin, std::size_t count,
         ++it;
     }
 }
+
+}  // namespace calkowanie

@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+namespace calkowanie {
+
 double sum_on_one_thread(const planned_sum& part, std::size_t block,
                          const progress_callback* progress)
 {
@@ -38,3 +40,5 @@ double sum_on_one_thread(const planned_sum& part, std::size_t block,
     }
     return s;
 }
+
+}  // namespace calkowanie

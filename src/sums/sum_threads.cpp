@@ -32,6 +32,8 @@
 #include <thread>
 #include <vector>
 
+namespace calkowanie {
+
 namespace {
 
 // Beyond the 64-byte line, some processors fetch lines in pairs.
@@ -297,3 +299,5 @@ double sum_on_threads(const planned_sum& part, unsigned threads, std::size_t blo
     }
     return sum.result();
 }
+
+}  // namespace calkowanie

@@ -8,6 +8,8 @@
 #include <sched.h>
 #endif
 
+namespace calkowanie {
+
 namespace {
 
 unsigned from_affinity_mask()
@@ -45,3 +47,5 @@ unsigned usable_processors()
     }
     return count == 0 ? 1 : count;
 }
+
+}  // namespace calkowanie

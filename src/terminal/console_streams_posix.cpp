@@ -2,7 +2,11 @@
 
 #include <unistd.h>
 
+namespace calkowanie {
+
 bool standard_streams_are_console()
 {
     return isatty(STDIN_FILENO) != 0 && isatty(STDOUT_FILENO) != 0;
 }
+
+}  // namespace calkowanie

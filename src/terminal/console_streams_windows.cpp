@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+namespace calkowanie {
+
 namespace {
 
 bool is_console(HANDLE handle)
@@ -17,3 +19,5 @@ bool standard_streams_are_console()
     return is_console(GetStdHandle(STD_INPUT_HANDLE)) &&
            is_console(GetStdHandle(STD_OUTPUT_HANDLE));
 }
+
+}  // namespace calkowanie

@@ -9,6 +9,8 @@
 #include <termios.h>
 #include <unistd.h>
 
+namespace calkowanie {
+
 namespace {
 
 void end_by_signal(int signal_number)
@@ -95,3 +97,5 @@ void pause_before_exit(pause_after what)
         end_by_signal(SIGQUIT);
     }
 }
+
+}  // namespace calkowanie

@@ -7,6 +7,8 @@
 
 #include <windows.h>
 
+namespace calkowanie {
+
 void pause_before_exit(pause_after what)
 {
     std::cout.flush();
@@ -23,3 +25,5 @@ void pause_before_exit(pause_after what)
     // The command processor shows its own prompt; a failure is harmless.
     static_cast<void>(std::system("PAUSE"));
 }
+
+}  // namespace calkowanie

@@ -19,6 +19,8 @@
 #include <unistd.h>
 #endif
 
+namespace calkowanie {
+
 namespace {
 
 constexpr auto quiet_start = std::chrono::seconds(1);
@@ -285,3 +287,5 @@ void progress_line::erase()
     write_text(erasing_text());
     shown_width_ = 0;
 }
+
+}  // namespace calkowanie

@@ -6,6 +6,8 @@
 
 #include <unistd.h>
 
+namespace calkowanie {
+
 struct quiet_keyboard::state {
     std::optional<terminal_guard> terminal;
 };
@@ -27,3 +29,5 @@ quiet_keyboard::quiet_keyboard() : state_(std::make_unique<state>())
 }
 
 quiet_keyboard::~quiet_keyboard() = default;
+
+}  // namespace calkowanie

@@ -5,6 +5,8 @@
 
 #include <unistd.h>
 
+namespace calkowanie {
+
 namespace {
 
 // The terminal as the user had it, and as the program set it; read by the
@@ -147,3 +149,5 @@ bool terminal_guard::ignored(int signal_number) const
     }
     return false;
 }
+
+}  // namespace calkowanie

@@ -7,6 +7,8 @@
 
 #include <termios.h>
 
+namespace calkowanie {
+
 class terminal_guard {
 public:
     // Saves the terminal's settings and makes the signals that end a program
@@ -37,3 +39,5 @@ private:
     bool active_;
     struct sigaction previous_[std::size(guarded_signals)];
 };
+
+}  // namespace calkowanie

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+namespace calkowanie {
+
 enum class answer_problem {
     none,
     end_of_input,
@@ -63,3 +65,5 @@ std::string quoted(std::string_view text, std::size_t longest = quote_length_lim
 
 // One line for standard error naming the answer (`what`) and its problem.
 std::string describe_problem(const char* what, const answer& bad);
+
+}  // namespace calkowanie

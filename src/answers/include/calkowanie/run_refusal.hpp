@@ -9,6 +9,8 @@
 #include <optional>
 #include <string>
 
+namespace calkowanie {
+
 // The limits alone: reversed limits (a negative area is never shown), and a
 // range whose length b - a is beyond the largest double.  Equal limits are
 // fine: their area is 0.  Returns the line for standard error, or nothing.
@@ -20,3 +22,5 @@ std::optional<std::string> refuse_run(double a, double b, double n);
 
 // The line for a run whose sample point stopped moving (calkowanie's NaN).
 std::string stalled_step_message(double a, double b, double n);
+
+}  // namespace calkowanie

@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+namespace calkowanie {
+
 struct typed_limits {
     std::string a;
     std::string b;
@@ -15,3 +17,5 @@ inline std::string typed_and_value(const std::string& typed, const std::string& 
 {
     return typed == value_text ? typed : typed + " (" + value_text + ")";
 }
+
+}  // namespace calkowanie

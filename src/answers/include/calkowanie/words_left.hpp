@@ -8,6 +8,8 @@
 #include <optional>
 #include <string>
 
+namespace calkowanie {
+
 // Reads the rest of the current line, through its end; keeps at most
 // answer_length_limit bytes of it.
 std::string read_rest_of_line(std::istream& in);
@@ -17,3 +19,5 @@ std::string read_rest_of_line(std::istream& in);
 // groups of three after a short whole number are taken for thousands.
 std::optional<std::string> refuse_words_left(const char* what, const std::string& last,
                                              const std::string& rest);
+
+}  // namespace calkowanie

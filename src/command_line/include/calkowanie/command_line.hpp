@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 
+namespace calkowanie {
+
 struct command_line_request {
     enum class action { run, help, version };
     action what = action::run;
@@ -39,3 +41,5 @@ parsed_command_line parse_command_line(int argc, const char* const* argv);
 
 // The whole command: parse, run, write; returns the exit status.
 int run_command_line(int argc, const char* const* argv);
+
+}  // namespace calkowanie

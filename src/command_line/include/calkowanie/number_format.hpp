@@ -3,6 +3,8 @@
 
 #include <string>
 
+namespace calkowanie {
+
 struct number_format {
     // Significant digits, 1 to 17, as std::cout writes a double with this
     // precision (6 is what the dialogue prints).
@@ -21,3 +23,5 @@ std::string json_number(double value);
 
 // A count as typed: whole counts in full (1000000000000, not 1e+12).
 std::string count_text(double count);
+
+}  // namespace calkowanie

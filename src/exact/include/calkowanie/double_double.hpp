@@ -11,6 +11,8 @@
 
 #include <cmath>
 
+namespace calkowanie {
+
 struct double_double {
     double hi = 0.0;
     double lo = 0.0;
@@ -159,3 +161,5 @@ inline double_double abs(const double_double& a)
 {
     return a.hi < 0.0 || (a.hi == 0.0 && a.lo < 0.0) ? -a : a;
 }
+
+}  // namespace calkowanie

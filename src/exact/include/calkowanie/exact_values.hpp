@@ -21,6 +21,8 @@
 
 #include "calkowanie/double_double.hpp"
 
+namespace calkowanie {
+
 // The integral of |sin x| from a to b: negative when a > b (the integral
 // taken backwards), NaN when a limit is NaN or infinite.
 double_double exact_area(double a, double b);
@@ -59,3 +61,5 @@ method_error_bound midpoint_error_bound(double a, double b, double n);
 // The smallest whole count whose bound is at most `tolerance` (> 0) on
 // a <= b; NaN if no count below 2^52 reaches it.
 double smallest_count_within(double a, double b, double tolerance);
+
+}  // namespace calkowanie

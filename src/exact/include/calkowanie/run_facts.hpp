@@ -4,6 +4,8 @@
 #include "calkowanie/double_double.hpp"
 #include "calkowanie/exact_values.hpp"
 
+namespace calkowanie {
+
 struct run_facts {
     run_facts(double a_, double b_, double n_) : a(a_), b(b_), n(n_) {}
 
@@ -26,3 +28,5 @@ struct run_facts {
 };
 
 void add_exact_values(run_facts& facts);
+
+}  // namespace calkowanie

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+namespace calkowanie {
+
 // Writes content to `path` whole or not at all, and names the file in one
 // Polish line in error_message when it cannot:
 //     blad: nie mozna zapisac pliku "wykres.svg": nie ma takiego katalogu
@@ -23,3 +25,5 @@
 // - A directory (also "wykresy/" and ".") is refused.
 bool write_file_atomically(const std::filesystem::path& path, std::string_view content,
                            std::string& error_message);
+
+}  // namespace calkowanie

@@ -9,9 +9,13 @@
 #include <string>
 #include <vector>
 
+namespace calkowanie {
+
 // False, with the message on standard error, when the file cannot be written.
 // The run's facts need the exact values (add_exact_values) for the title.
 bool write_rectangles_picture(const std::string& file, const run_facts& run,
                               const std::optional<typed_limits>& typed);
 bool write_errors_picture(const std::string& file, const std::vector<run_facts>& rows,
                           const std::optional<typed_limits>& typed);
+
+}  // namespace calkowanie

@@ -7,6 +7,6 @@
 #include <array>
 #include <cstdint>
 
-namespace pi_words {
+namespace calkowanie::pi_words {
 #include "calkowanie/pi_words.inc"
-}  // namespace pi_words
+}  // namespace calkowanie::pi_words

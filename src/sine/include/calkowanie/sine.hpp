@@ -4,6 +4,8 @@
 
 #include <cstddef>
 
+namespace calkowanie {
+
 // |sin x|, x in radians, correctly rounded to nearest: the same bits on every
 // platform (sine.cpp).  NaN for NaN and infinities.
 double funkcja(double x);
@@ -25,3 +27,5 @@ struct term_sum {
 // abs_sine_block, with chain's additions spread evenly over the block.  The
 // terms must not overlap y.
 void abs_sine_block(const double* x, double* y, std::size_t n, term_sum& chain);
+
+}  // namespace calkowanie

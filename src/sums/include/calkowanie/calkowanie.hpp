@@ -42,6 +42,8 @@
 #include <cstdint>
 #include <functional>
 
+namespace calkowanie {
+
 double calkowanie(double a, double b, double n);
 
 struct integration_progress {
@@ -61,3 +63,5 @@ struct integration_options {
 };
 
 double calkowanie(double a, double b, double n, const integration_options& options);
+
+}  // namespace calkowanie

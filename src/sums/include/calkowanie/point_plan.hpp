@@ -29,6 +29,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace calkowanie {
+
 // Points begin, begin + 1, ..., begin + count - 1 of the run are
 // first + i * step, i = 0 .. count - 1.  A lone point has step 0.
 struct point_stretch {
@@ -57,3 +59,5 @@ point_plan plan_points(double first, double b, double h, std::uint64_t max_sampl
 
 // out[i] = point begin + i of the plan, for i < count; all must be planned.
 void fill_points(const point_plan& plan, std::uint64_t begin, std::size_t count, double* out);
+
+}  // namespace calkowanie

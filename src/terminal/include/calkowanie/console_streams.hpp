@@ -3,4 +3,8 @@
 // again; a pipe or a file gets the same output as ever.
 #pragma once
 
+namespace calkowanie {
+
 bool standard_streams_are_console();
+
+}  // namespace calkowanie

@@ -2,6 +2,8 @@
 // when the program ends still shows the estimate or the error.
 #pragma once
 
+namespace calkowanie {
+
 // What the prompt follows.  A result ends with a blank line of its own; an
 // error message gets one from the pause, so that both screens look alike.
 enum class pause_after { result, error };
@@ -14,3 +16,5 @@ enum class pause_after { result, error };
 // awaited without echo; the terminal is left as it was, also when the wait
 // is ended by Ctrl+C or a signal.
 void pause_before_exit(pause_after what);
+
+}  // namespace calkowanie

@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <string>
 
+namespace calkowanie {
+
 // The line's text for a run `done` (0 to 1) of the way through with about
 // `seconds_left` to go: the fullest of its forms, from "liczenie: 42%,
 // zostalo okolo 3 dni 4 h" down to "42%", that fits in `room` columns (cut
@@ -52,3 +54,5 @@ private:
     clock::time_point next_draw_;
     std::size_t shown_width_ = 0;
 };
+
+}  // namespace calkowanie

@@ -3,6 +3,8 @@
 
 #include <memory>
 
+namespace calkowanie {
+
 // For its lifetime, keys typed at the terminal are not echoed over the
 // progress line, and at its end whatever was typed is dropped, so that the
 // screen after the run is as it would be without them; Ctrl+C still ends the
@@ -20,3 +22,5 @@ private:
     struct state;
     std::unique_ptr<state> state_;
 };
+
+}  // namespace calkowanie

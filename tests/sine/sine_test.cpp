@@ -1,4 +1,3 @@
-#include "calkowanie/calkowanie.hpp"
 #include "calkowanie/sine.hpp"
 #include "sine_internal.hpp"
 

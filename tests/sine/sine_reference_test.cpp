@@ -1,6 +1,6 @@
 // funkcja, the sine the sums use, against the mpmath fixture: correctly
 // rounded on every argument.
-#include "calkowanie/calkowanie.hpp"
+#include "calkowanie/sine.hpp"
 #include "sine_cases.hpp"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,6 @@
 #include "calkowanie/answer.hpp"
 
+#include "calkowanie/messages.hpp"
 #include "decimal_word.hpp"
 #include "pi_multiple.hpp"
 
@@ -200,33 +201,27 @@ answer read_answer_from_standard_input()
 
 std::string describe_problem(const char* what, const answer& bad)
 {
-    std::string line = std::string("blad: ") + what + ": ";
     switch (bad.problem) {
     case answer_problem::end_of_input:
-        return line + "brak odpowiedzi, wejscie sie skonczylo";
+        return messages::input_ended(what);
     case answer_problem::read_failed:
-        return line + "brak odpowiedzi, odczyt wejscia sie nie powiodl";
+        return messages::input_unreadable(what);
     case answer_problem::not_a_number:
-        return line + quoted(bad.text) + " nie jest liczba";
+        return messages::not_a_number(what, quoted(bad.text));
     case answer_problem::out_of_range:
-        return line + quoted(bad.text) +
-               " jest poza zakresem liczb (najwieksza to okolo 1.8e308)";
+        return messages::out_of_range(what, quoted(bad.text));
     case answer_problem::decimal_comma:
-        return line + quoted(bad.text) +
-               " ma przecinek dziesietny; uzyj kropki, np. 0.5 zamiast 0,5";
+        return messages::decimal_comma(what, quoted(bad.text));
     case answer_problem::too_long:
-        return line + quoted(bad.text) + " jest za dlugie (ponad " +
-               std::to_string(answer_length_limit) + " znakow); podaj krotsza liczbe";
+        return messages::too_long(what, quoted(bad.text), answer_length_limit);
     case answer_problem::division_by_zero:
-        return line + quoted(bad.text) + " dzieli przez zero";
+        return messages::divides_by_zero(what, quoted(bad.text));
     case answer_problem::rounding_undecided:
-        return line + quoted(bad.text) +
-               " wypada tak blisko polowy miedzy dwiema liczbami, ze nie da sie go"
-               " zaokraglic; podaj mnoznik z mniejsza liczba cyfr";
+        return messages::pi_multiple_undecided(what, quoted(bad.text));
     case answer_problem::none:
         break;
     }
-    return line + quoted(bad.text);
+    return messages::at_fault(what, quoted(bad.text));
 }
 
 }  // namespace calkowanie

@@ -1,5 +1,7 @@
 #include "calkowanie/run_refusal.hpp"
 
+#include "calkowanie/messages.hpp"
+
 #include <charconv>
 #include <cmath>
 #include <sstream>
@@ -26,18 +28,13 @@ std::string quoted(double value)
 std::optional<std::string> refuse_range(double a, double b)
 {
     if (!std::isfinite(a) || !std::isfinite(b)) {
-        return "blad: granice przedzialu " + quoted(a) + " i " + quoted(b) +
-               " musza byc liczbami skonczonymi";
+        return messages::limits_not_finite(quoted(a), quoted(b));
     }
     if (b < a) {
-        return "blad: koniec przedzialu: " + quoted(b) + " jest mniejszy niz poczatek " +
-               quoted(a) + "; podaj mniejsza liczbe jako poczatek: od " + number_text(b) +
-               " do " + number_text(a);
+        return messages::limits_reversed(quoted(a), quoted(b), number_text(a), number_text(b));
     }
     if (std::isinf(b - a)) {
-        return "blad: przedzial od " + quoted(a) + " do " + quoted(b) +
-               " jest za szeroki: jego dlugosc przekracza najwieksza liczbe"
-               " (okolo 1.8e308); podziel go na wezsze przedzialy i dodaj ich pola";
+        return messages::range_too_wide(quoted(a), quoted(b));
     }
     return std::nullopt;
 }
@@ -48,11 +45,10 @@ std::optional<std::string> refuse_run(double a, double b, double n)
         return refusal;
     }
     if (!std::isfinite(n)) {
-        return "blad: liczba przedzialow: " + quoted(n) + " nie jest liczba skonczona";
+        return messages::count_not_finite(quoted(n));
     }
     if (!(n > 0.0)) {
-        return "blad: liczba przedzialow: " + quoted(n) +
-               " nie jest dodatnia; podaj liczbe wieksza od zera, np. 100";
+        return messages::count_not_positive(quoted(n));
     }
     if (a == b) {
         return std::nullopt;
@@ -64,21 +60,17 @@ std::optional<std::string> refuse_run(double a, double b, double n)
         return stalled_step_message(a, b, n);
     }
     if (!(b > a + h / 2.0)) {
-        return "blad: liczba przedzialow: " + quoted(n) +
-               " jest za mala: srodek pierwszego przedzialu wypada za koncem " +
-               quoted(b) + ", wiec nie ma ani jednego prostokata; podaj co najmniej 1";
+        return messages::count_too_small(quoted(n), quoted(b));
     }
     return std::nullopt;
 }
 
 std::string stalled_step_message(double a, double b, double n)
 {
-    std::ostringstream message;
-    message << "blad: krok " << (b - a) / n
-            << " = (koniec - poczatek) / liczba przedzialow ginie w zaokragleniu:"
-               " punkt podzialu przestaje sie przesuwac, wiec wyniku nie ma;"
-               " zmniejsz liczbe przedzialow albo przesun przedzial blizej zera";
-    return message.str();
+    // The step as the dialogue shows its numbers (six significant digits).
+    std::ostringstream step;
+    step << (b - a) / n;
+    return messages::step_stalls(step.str());
 }
 
 }  // namespace calkowanie

@@ -1,6 +1,7 @@
 #include "calkowanie/words_left.hpp"
 
 #include "calkowanie/answer.hpp"
+#include "calkowanie/messages.hpp"
 
 #include <istream>
 #include <string_view>
@@ -91,7 +92,6 @@ std::optional<std::string> refuse_words_left(const char* what, const std::string
     if (words.empty()) {
         return std::nullopt;
     }
-    const std::string line = std::string("blad: ") + what + ": ";
     if (looks_like_thousands(last, words)) {
         std::string joined = last;
         std::string spaced = last;
@@ -100,13 +100,11 @@ std::optional<std::string> refuse_words_left(const char* what, const std::string
             spaced += ' ';
             spaced += group;
         }
-        return line + quoted(last + trimmed_end(rest)) +
-               " ma spacje w srodku; liczby pisz bez spacji: " + joined + ", nie " + spaced;
+        return messages::spaced_number(what, quoted(last + trimmed_end(rest)), joined, spaced);
     }
     std::string left = trimmed_end(rest);
     left.erase(0, left.find_first_not_of(" \t\r\v\f"));
-    return line + "po " + quoted(last) + " zostalo jeszcze " + quoted(left) +
-           "; na kazde pytanie podaj jedna liczbe, bez spacji w srodku (1000, nie 1 000)";
+    return messages::words_after(what, quoted(last), quoted(left));
 }
 
 }  // namespace calkowanie

@@ -9,6 +9,7 @@
 #include "calkowanie/command_line.hpp"
 
 #include "calkowanie/answer.hpp"
+#include "calkowanie/messages.hpp"
 
 #include <getopt.h>
 
@@ -21,8 +22,6 @@
 namespace calkowanie {
 
 namespace {
-
-constexpr const char* help_pointer = "; pomoc: calkowanie --help";
 
 constexpr int most_digits = 17;
 constexpr double most_threads = 4096;
@@ -55,9 +54,8 @@ double whole_argument(const std::string& word, const char* name, double least, d
 {
     const double value = number_argument(word, name);
     if (value != std::floor(value) || value < least || value > most) {
-        refuse(std::string("blad: ") + name + ": " + quoted(word) +
-               " nie jest liczba calkowita od " + shortest_text(least) + " do " +
-               shortest_text(most));
+        refuse(messages::not_a_whole_number(name, quoted(word), shortest_text(least),
+                                            shortest_text(most)));
     }
     return value;
 }
@@ -130,7 +128,7 @@ std::string typed_name(std::string_view word, int letter)
 // The name is a known option's or the start of one: nothing to quote.
 [[noreturn]] void refuse_missing_value(std::string_view word, int letter)
 {
-    refuse("blad: opcja " + typed_name(word, letter) + " wymaga wartosci");
+    refuse(messages::option_needs_value(typed_name(word, letter)));
 }
 
 bool is_short_option(int letter)
@@ -145,13 +143,13 @@ bool is_short_option(int letter)
     if (word.substr(0, 2) == "--") {
         const auto named = options_named(word);
         if (named.size() > 1) {
-            refuse("blad: opcja " + quoted(word) + " jest niejednoznaczna");
+            refuse(messages::option_ambiguous(quoted(word)));
         }
         if (named.empty()) {
-            refuse("blad: nieznana opcja " + quoted(word));
+            refuse(messages::option_unknown(quoted(word)));
         }
         if (named.front()->has_arg == no_argument) {
-            refuse("blad: opcja " + quoted(word) + " nie przyjmuje wartosci");
+            refuse(messages::option_takes_no_value(quoted(word)));
         }
         refuse_missing_value(word, letter);
     }
@@ -173,10 +171,10 @@ bool is_short_option(int letter)
     }
     const std::string unknown = std::string("-") + static_cast<char>(letter);
     if (word == unknown) {
-        refuse("blad: nieznana opcja " + quoted(word));
+        refuse(messages::option_unknown(quoted(word)));
     }
     // A letter inside a group ("-e-1", "-sx"): the letter, and where it was.
-    refuse("blad: nieznany znak opcji " + quoted(unknown.substr(1)) + " w " + quoted(word));
+    refuse(messages::option_letter_unknown(quoted(unknown.substr(1)), quoted(word)));
 }
 
 // An option's value; an empty one ("--digits=", -d '') is no value at all.
@@ -206,21 +204,19 @@ void read_numbers(const option_values& values, command_line_request& request)
         const std::string& typed = *values.tolerance;
         const double tolerance = number_argument(typed, "tolerancja");
         if (tolerance == 0.0 && is_nonzero_numeral(typed)) {
-            refuse("blad: tolerancja: " + quoted(typed) +
-                   " jest za mala: w liczbach double staje sie zerem"
-                   " (najmniejsza to okolo 4.9e-324); podaj wieksza, np. 1e-6");
+            refuse(messages::tolerance_underflows(quoted(typed)));
         }
         if (!(tolerance > 0.0)) {
-            refuse("blad: tolerancja: " + quoted(typed) + " musi byc wieksza od zera, np. 1e-6");
+            refuse(messages::tolerance_not_positive(quoted(typed)));
         }
         request.tolerance = tolerance;
         wanted = 2;
     }
     if (values.numbers.size() > wanted) {
-        refuse("blad: nadmiarowy argument " + quoted(values.numbers[wanted]));
+        refuse(messages::argument_extra(quoted(values.numbers[wanted])));
     }
     if (values.numbers.size() < wanted) {
-        refuse(std::string("blad: brak argumentu: ") + names[values.numbers.size()]);
+        refuse(messages::argument_missing(names[values.numbers.size()]));
     }
     double* targets[] = {&request.a, &request.b, &request.n};
     bool limits_in_pi = false;
@@ -287,7 +283,7 @@ command_line_request read_request(int argc, const char* const* argv)
     }
     if (values.digits) {
         if (request.numbers.shortest) {
-            refuse("blad: opcje --digits i --shortest wykluczaja sie");
+            refuse(messages::digits_and_shortest());
         }
         request.numbers.digits = static_cast<int>(
             whole_argument(*values.digits, "liczba cyfr", 1, most_digits));
@@ -310,7 +306,7 @@ parsed_command_line parse_command_line(int argc, const char* const* argv)
     try {
         parsed.request = read_request(argc, argv);
     } catch (const usage_error& error) {
-        parsed.problem = error.line + help_pointer;
+        parsed.problem = error.line + messages::help_pointer();
     }
     return parsed;
 }

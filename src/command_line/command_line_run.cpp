@@ -2,6 +2,8 @@
 // terminal), the exact values when they are asked for, and the report.
 #include "calkowanie/command_line.hpp"
 
+#include "calkowanie/messages.hpp"
+
 #include "calkowanie/calkowanie.hpp"
 #include "help_text.hpp"
 #include "long_work.hpp"
@@ -90,8 +92,6 @@ std::vector<double> table_counts(double n)
     return counts;
 }
 
-const char* const write_failed = "blad: nie udalo sie zapisac wyniku na standardowe wyjscie";
-
 // A closed standard output is known before any work; a full one shows only
 // when written to, so a text table writes its header first.
 bool standard_output_open()
@@ -129,21 +129,20 @@ std::optional<std::string> refuse_command_work(const command_line_request& reque
         return std::nullopt;
     }
     if (request.tolerance) {
-        return refuse_long_work(samples, threads, "podaj wieksza tolerancje");
+        return refuse_long_work(samples, threads, messages::instead_larger_tolerance());
     }
     double count = round_down_to_one_digit(request.n * fits / samples);
     while (count > 1.0 && samples_of_command(request, count) > fits) {
         count = next_one_digit_below(count);
     }
-    return refuse_long_work(samples, threads,
-                            "podaj liczbe przedzialow najwyzej " + count_text(count));
+    return refuse_long_work(samples, threads, messages::instead_count_at_most(count_text(count)));
 }
 
 int finish_output()
 {
     std::cout.flush();
     if (!std::cout) {
-        std::cerr << write_failed << '\n';
+        std::cerr << messages::result_not_written() << '\n';
         return no_result;
     }
     return 0;
@@ -238,23 +237,21 @@ int run_command_line(int argc, const char* const* argv)
         }
         request.n = smallest_count_within(request.a, request.b, *request.tolerance);
         if (std::isnan(request.n)) {
-            return fail("blad: tolerancja " + shortest_text(*request.tolerance) +
-                        " wymaga wiecej niz 2^52 przedzialow; podaj wieksza");
+            return fail(messages::tolerance_out_of_reach(shortest_text(*request.tolerance)));
         }
     }
     if (const auto refusal = refuse_run(request.a, request.b, request.n)) {
         return fail(*refusal);
     }
     if (const unsigned usable = usable_processors(); request.threads > usable) {
-        std::cerr << "uwaga: liczba watkow " << request.threads << " zmniejszona do " << usable
-                  << ": tyle procesorow moze uzywac ten proces\n";
+        std::cerr << messages::threads_cut(request.threads, usable) << '\n';
         request.threads = usable;
     }
     if (const auto refusal = refuse_command_work(request)) {
         return fail(*refusal);
     }
     if (!standard_output_open()) {
-        return fail(write_failed);
+        return fail(messages::result_not_written());
     }
     const report_style style{request.numbers, request.error, request.typed};
     return request.table ? run_table(request, style) : run_once(request, style);

@@ -1,5 +1,6 @@
 #include "long_work.hpp"
 
+#include "calkowanie/messages.hpp"
 #include "calkowanie/number_format.hpp"
 #include "calkowanie/point_plan.hpp"
 #include "calkowanie/usable_processors.hpp"
@@ -66,9 +67,7 @@ std::optional<std::string> refuse_long_work(double samples, unsigned threads,
     const double seconds = samples * fastest_sample_seconds / threads;
     char samples_text[32];
     std::snprintf(samples_text, sizeof samples_text, "%.2g", samples);
-    return "blad: " + std::string(samples_text) + " probek to co najmniej " +
-           least_time_text(seconds) + " liczenia na " + std::to_string(threads) +
-           (threads == 1 ? " watku" : " watkach") + ", ponad dobe; " + instead;
+    return messages::longer_than_a_day(samples_text, least_time_text(seconds), threads, instead);
 }
 
 namespace {

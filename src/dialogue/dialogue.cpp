@@ -3,6 +3,7 @@
 #include "calkowanie/answer.hpp"
 #include "calkowanie/calkowanie.hpp"
 #include "calkowanie/console_streams.hpp"
+#include "calkowanie/messages.hpp"
 #include "calkowanie/pause.hpp"
 #include "calkowanie/progress_line.hpp"
 #include "calkowanie/quiet_keyboard.hpp"
@@ -34,8 +35,6 @@ constexpr question questions[] = {
 };
 
 constexpr std::size_t upper_limit_question = 1;
-
-const char* const write_failed = "blad: nie udalo sie zapisac wyniku na standardowe wyjscie";
 
 int fail(const std::string& message)
 {
@@ -131,7 +130,7 @@ int run_from(double* answers, std::size_t first_question, bool ask_again)
 
     // A long run for an output that cannot be written would be wasted.
     if (!(std::cout << "pole pod krzywa w podanym przedziale wynosi:\n" << std::flush)) {
-        return fail(write_failed);
+        return fail(messages::result_not_written());
     }
     progress_line progress;
     integration_options options;
@@ -153,7 +152,7 @@ int run_from(double* answers, std::size_t first_question, bool ask_again)
     }
     // A full disk or a closed output shows only when the buffer is flushed.
     if (!(std::cout << area << "\n\n" << std::flush)) {
-        return fail(write_failed);
+        return fail(messages::result_not_written());
     }
     pause_before_exit(pause_after::result);
     return 0;

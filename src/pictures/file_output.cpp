@@ -1,6 +1,7 @@
 #include "calkowanie/file_output.hpp"
 
 #include "calkowanie/answer.hpp"
+#include "calkowanie/messages.hpp"
 
 #include <atomic>
 #include <cerrno>
@@ -26,38 +27,9 @@ namespace calkowanie {
 
 namespace {
 
-struct known_reason {
-    std::errc code;
-    const char* text;
-};
-
-constexpr known_reason known_reasons[] = {
-    {std::errc::no_such_file_or_directory, "nie ma takiego katalogu"},
-    {std::errc::is_a_directory, "to jest katalog"},
-    {std::errc::not_a_directory, "czesc sciezki nie jest katalogiem"},
-    {std::errc::permission_denied, "brak uprawnien"},
-    {std::errc::operation_not_permitted, "brak uprawnien"},
-    {std::errc::no_space_on_device, "brak miejsca na dysku"},
-    {std::errc::read_only_file_system, "system plikow tylko do odczytu"},
-    {std::errc::filename_too_long, "za dluga nazwa"},
-    {std::errc::too_many_symbolic_link_levels, "za dlugi lancuch dowiazan symbolicznych"},
-    {std::errc::no_such_device_or_address, "nikt nie czyta z tego potoku ani urzadzenia"},
-    {std::errc::device_or_resource_busy, "plik jest zajety"},
-    {std::errc::text_file_busy, "plik jest zajety"},
-};
-
 // A file's name is shown whole, however long.
 constexpr std::size_t longest_name_shown = 4096;
 
-std::string reason(const std::error_code& error)
-{
-    for (const known_reason& known : known_reasons) {
-        if (error == std::make_error_condition(known.code)) {
-            return known.text;
-        }
-    }
-    return "blad systemu " + std::to_string(error.value());
-}
 
 std::string failure(const std::filesystem::path& path, const std::error_code& error)
 {
@@ -70,8 +42,7 @@ std::string failure(const std::filesystem::path& path, const std::error_code& er
         const std::u8string utf8 = path.u8string();
         name.assign(utf8.begin(), utf8.end());
     }
-    return "blad: nie mozna zapisac pliku " + calkowanie::quoted(name, longest_name_shown) + ": " +
-           reason(error);
+    return messages::file_not_written(calkowanie::quoted(name, longest_name_shown), error);
 }
 
 std::error_code last_error()

@@ -5,10 +5,10 @@
 // nothing measurable.  The sine alone: funkcja and abs_sine_block per sample.
 // The floor: the additions alone.  With SLEEF found, its vector sines in the
 // same loop (sleef_peers.cpp).
-#include "calkowanie.hpp"
+#include "calkowanie/calkowanie.hpp"
 #include "sine_accurate.hpp"
+#include "calkowanie/sine.hpp"
 #include "sine_internal.hpp"
-#include "sine.hpp"
 
 #include <benchmark/benchmark.h>
 
@@ -16,6 +16,8 @@
 #include <cmath>
 #include <thread>
 #include <vector>
+
+using namespace calkowanie;
 
 namespace {
 
@@ -150,7 +152,7 @@ void one_thread(benchmark::State& state)
     options.threads = 1;
     const auto samples = static_cast<double>(state.range(0));
     for (auto _ : state) {
-        benchmark::DoNotOptimize(calkowanie(0, 1000, samples, options));
+        benchmark::DoNotOptimize(calkowanie::calkowanie(0, 1000, samples, options));
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
@@ -159,7 +161,7 @@ void all_cores(benchmark::State& state)
 {
     const auto samples = static_cast<double>(state.range(0));
     for (auto _ : state) {
-        benchmark::DoNotOptimize(calkowanie(0, 1000, samples));
+        benchmark::DoNotOptimize(calkowanie::calkowanie(0, 1000, samples));
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
@@ -235,7 +237,7 @@ void large_platform_sine(benchmark::State& state)
 
 double through_calkowanie(double a, double b, double n)
 {
-    return calkowanie(a, b, n);
+    return calkowanie::calkowanie(a, b, n);
 }
 
 template <double (*sum)(double, double, double)>

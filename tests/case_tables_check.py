@@ -5,7 +5,7 @@
 
 Runs tests/gen_sine_cases.py and tests/sine_fast_cases.py into a temporary
 directory and compares their output, byte for byte, with the committed
-sine_cases.inc, reduction_cases.inc and sine_fast_cases.inc: a table edited
+tests/sine/: sine_cases.inc, reduction_cases.inc and sine_fast_cases.inc: a table edited
 by hand, or a generator changed without its table, fails here.  Status 1 if
 any differs.
 """
@@ -27,7 +27,8 @@ def main():
             subprocess.run([sys.executable, os.path.join(HERE, "sine_fast_cases.py")],
                            check=True, stdout=out)
         for name in ("sine_cases.inc", "reduction_cases.inc", "sine_fast_cases.inc"):
-            same = filecmp.cmp(os.path.join(scratch, name), os.path.join(HERE, name), shallow=False)
+            same = filecmp.cmp(os.path.join(scratch, name), os.path.join(HERE, "sine", name),
+                               shallow=False)
             print("%-22s %s" % (name, "as generated" if same else "DIFFERS from its generator"))
             if not same:
                 differ.append(name)

@@ -5,6 +5,11 @@
 function(add_fixture_tests folder prefix runner_options)
   file(GLOB case_dirs LIST_DIRECTORIES true "${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*")
   foreach(case_dir IN LISTS case_dirs)
+    # A folder of cases may hold other files (tests/command_line/ holds the
+    # command line's unit tests too): each case is a folder.
+    if(NOT IS_DIRECTORY "${case_dir}")
+      continue()
+    endif()
     get_filename_component(case_name "${case_dir}" NAME)
     add_test(NAME ${prefix}.${case_name}
       COMMAND "${Python3_EXECUTABLE}" "${CMAKE_CURRENT_SOURCE_DIR}/run_dialogue.py"

@@ -11,7 +11,7 @@ additions and products (Python never fuses them):
 
 where sine(x) is |sin x| from mpmath (sine_reference.py), rounded to the nearest
 double: the value a correctly rounded sine must give.  It prints the rows of
-the table in tests/integrator_test.cpp.
+the table in tests/sums/integrator_test.cpp.
 
 With --glibc it also runs the loop with Python's math.sin (the C library's
 sin; on Linux, glibc's), and counts the samples where that sine is not the

@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Writes the sine fixtures from mpmath (see sine_reference.py):
 
-    tests/sine_cases.inc       {x, |sin x| rounded to nearest, "group"}
-    tests/reduction_cases.inc  {x, k mod 4, r1, r2, r3}: r1 + r2 + r3 is
+    tests/sine/sine_cases.inc       {x, |sin x| rounded to nearest, "group"}
+    tests/sine/reduction_cases.inc  {x, k mod 4, r1, r2, r3}: r1 + r2 + r3 is
                                x - k pi/2 to about 160 bits
 
 Run once from the top of the tree and commit the output:
@@ -259,7 +259,7 @@ def write_reduction_cases(xs, path):
 
 
 def main():
-    out_dir = HERE
+    out_dir = os.path.join(HERE, "sine")
     if len(sys.argv) == 3 and sys.argv[1] == "--output-dir":
         out_dir = sys.argv[2]
     elif len(sys.argv) != 1:

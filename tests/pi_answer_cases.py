@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
-"""Writes tests/pi_answer_cases.inc: multiples of pi as typed, with the double
+"""Writes tests/answers/pi_answer_cases.inc: multiples of pi as typed, with the double
 nearest each one's real value k pi / m, from mpmath at 4000 bits.
 
-    python3 tests/pi_answer_cases.py > tests/pi_answer_cases.inc
+    python3 tests/pi_answer_cases.py > tests/answers/pi_answer_cases.inc
 
 The nearest double is chosen by comparing the exact distances of the double
 mpmath gives and its two neighbours, so subnormal results round right too.

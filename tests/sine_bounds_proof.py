@@ -3,8 +3,8 @@
 
     python3 tests/sine_bounds_proof.py [source directory]
 
-Reads the constants out of src/integrator (sine_kernel.hpp, sine_table.inc,
-sine_multiword.hpp, sine_accurate.cpp, pi_words.inc, sine.cpp) and proves
+Reads the constants out of src/sine (sine_kernel.hpp, sine_table.inc,
+sine_multiword.hpp, sine_accurate.cpp, include/calkowanie/pi_words.inc, sine.cpp) and proves
 again each bound that the comments there state: the fast path's error
 budget, the pieces of pi/512 and the table, the degrees of its polynomials,
 the 2^-26 cutoff, the rounding test's err, and the accurate path's word
@@ -114,7 +114,7 @@ class Source:
         return int(m.group(1))
 
     def words(self, array):
-        m = re.search(r"%s\{\{(.*?)\}\}" % array, self.text("pi_words.inc"), re.S)
+        m = re.search(r"%s\{\{(.*?)\}\}" % array, self.text(os.path.join("include", "calkowanie", "pi_words.inc")), re.S)
         return [int(w, 16) for w in re.findall(r"0x([0-9a-f]+)u", m.group(1))]
 
 
@@ -485,7 +485,7 @@ def accurate_path(src):
 
 def main():
     directory = sys.argv[1] if len(sys.argv) > 1 else os.path.join(HERE, "..")
-    src = Source(os.path.join(directory, "src", "integrator"))
+    src = Source(os.path.join(directory, "src", "sine"))
     fast_path(src)
     accurate_path(src)
     if failures:

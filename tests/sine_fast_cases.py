@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
-"""Prints tests/sine_fast_cases.inc: arguments and |sin x| correctly rounded.
+"""Prints tests/sine/sine_fast_cases.inc: arguments and |sin x| correctly rounded.
 
-    python3 tests/sine_fast_cases.py > tests/sine_fast_cases.inc
+    python3 tests/sine_fast_cases.py > tests/sine/sine_fast_cases.inc
 
 The expected values come from mpmath at 300 bits, rounded to the nearest
 double, independently of the program's sine.  The arguments: one in every

@@ -7,7 +7,7 @@ draws N arguments (default 10^6, or the environment's
 CALKOWANIE_LONG_COUNT, which CI sets; a third uniform on [0, 1000], a third
 across the binades from 2^-1074 to 2^1023, a third within 2^20 ulps of a
 multiple of pi/2 up to 10^6 pi/2; random signs), runs the program
-SINE_CHECK (tests/sine_check.cpp) on them and compares every result, bit for
+SINE_CHECK (tests/sine/sine_check.cpp) on them and compares every result, bit for
 bit, with |sin x| rounded to nearest from mpmath (sine_reference.py).
 With --width W (sse2, avx2, avx2_fma, avx512) the arguments go through the
 block sine on that vector width instead of funkcja; a width the processor

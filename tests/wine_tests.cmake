@@ -51,11 +51,15 @@ endif()
 # One test per TEST() found in the sources: discovering them would run wine
 # at build time.  wine's background processes outlive each run, so the
 # program is waited for rather than its output.
-set_target_properties(unit_tests PROPERTIES CROSSCOMPILING_EMULATOR
-  "${Python3_EXECUTABLE};${CMAKE_CURRENT_SOURCE_DIR}/until_exit.py;${CMAKE_CROSSCOMPILING_EMULATOR}")
-get_target_property(unit_test_sources unit_tests SOURCES)
-gtest_add_tests(TARGET unit_tests SOURCES ${unit_test_sources} TEST_PREFIX wine.
-  TEST_LIST wine_unit_tests)
+set(wine_unit_tests "")
+foreach(program IN LISTS unit_test_programs)
+  set_target_properties(${program} PROPERTIES CROSSCOMPILING_EMULATOR
+    "${Python3_EXECUTABLE};${CMAKE_CURRENT_SOURCE_DIR}/until_exit.py;${CMAKE_CROSSCOMPILING_EMULATOR}")
+  get_target_property(program_sources ${program} SOURCES)
+  gtest_add_tests(TARGET ${program} SOURCES ${program_sources} TEST_PREFIX wine.
+    TEST_LIST program_tests)
+  list(APPEND wine_unit_tests ${program_tests})
+endforeach()
 
 get_property(wine_tests DIRECTORY PROPERTY TESTS)
 set_tests_properties(${wine_tests} PROPERTIES LABELS wine)

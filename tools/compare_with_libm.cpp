@@ -6,7 +6,7 @@
 // differences to FILE (default roznice.txt), one a line:
 //     SET X FUNKCJA LIBM
 // with the three doubles in hexadecimal (%a), so that nothing is lost.
-#include "calkowanie.hpp"
+#include "calkowanie/sine.hpp"
 
 #include <bit>
 #include <cerrno>
@@ -16,6 +16,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <random>
+
+using namespace calkowanie;
 
 namespace {
 

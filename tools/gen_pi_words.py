@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes src/integrator/pi_words.inc: 2/pi and pi/2 as 64-bit words.
+"""Writes src/sine/include/calkowanie/pi_words.inc: 2/pi and pi/2 as 64-bit words.
 
 The exact reduction of the sine needs the bits of 2/pi far past the point (a
 double as large as 2^1023 multiplies bit 971 of 2/pi into the units place) and
@@ -7,7 +7,7 @@ pi/2 to the same precision as the reduced argument.  The words come from
 mpmath at a precision well beyond the last one written, so every word is
 exact (truncated, not rounded).
 
-    python3 tools/gen_pi_words.py > src/integrator/pi_words.inc
+    python3 tools/gen_pi_words.py > src/sine/include/calkowanie/pi_words.inc
 """
 import sys
 

@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
-"""Writes src/integrator/pi_digits.hpp: pi and 1/pi as double-double pairs,
+"""Writes src/exact/pi_digits.hpp: pi and 1/pi as double-double pairs,
 and the bits of 1/pi as 53-bit integers for reducing arguments of any size.
 
-Run with Debian's python3-mpmath:  python3 tools/pi_digits.py > src/integrator/pi_digits.hpp
+Run with Debian's python3-mpmath:  python3 tools/pi_digits.py > src/exact/pi_digits.hpp
 """
 from mpmath import mp, mpf, pi, floor
 

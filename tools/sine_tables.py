@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
-"""Prints src/integrator/sine_table.inc: the constants of the fast sine.
+"""Prints src/sine/sine_table.inc: the constants of the fast sine.
 
-    python3 tools/sine_tables.py > src/integrator/sine_table.inc
+    python3 tools/sine_tables.py > src/sine/sine_table.inc
 
 pi/512 is cut into four doubles, three of 24 significant bits (so that j
 times each is exact for j < 2^29, which covers |x| < 2^20) and a fourth of 53.

@@ -55,7 +55,7 @@ def bound(a, b, n):
 
 def rounding_bound(a, b, n, exact):
     """The bound on the loop's rounding, from its derivation (the comment of
-    src/integrator/rounding_bound.cpp), in doubles: the unit u = 2^-53, the
+    src/exact/rounding_bound.cpp), in doubles: the unit u = 2^-53, the
     spacing U of the doubles at the largest point, the drift of a point per
     step h u + U / 2, products among the subnormals, and one term more when
     the drift reaches the rule's points nearest b."""

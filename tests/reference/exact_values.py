@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
-"""The expected exact values for tests/exact_values_test.cpp, from mpmath.
+"""The expected exact values for tests/exact/exact_values_test.cpp, from mpmath.
 
-    /usr/bin/python3 tests/reference/exact_values.py > tests/exact_value_cases.inc
+    /usr/bin/python3 tests/reference/exact_values.py > tests/exact/exact_value_cases.inc
 
 Every limit and count is a double, taken into mpmath exactly.  The true area
 is the integral of |sin| by its antiderivative 2m + 1 - cos(x - m pi); the

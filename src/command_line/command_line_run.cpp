@@ -1,0 +1,327 @@
+// The command line's runs: the estimate (with the progress line on a
+// terminal), the exact values when they are asked for, and the report.
+#include "calkowanie/command_line.hpp"
+
+#include "calkowanie/messages.hpp"
+
+#include "calkowanie/calkowanie.hpp"
+#include "help_text.hpp"
+#include "long_work.hpp"
+#include "calkowanie/plot_output.hpp"
+#include "calkowanie/progress_line.hpp"
+#include "calkowanie/quiet_keyboard.hpp"
+#include "report.hpp"
+#include "calkowanie/run_refusal.hpp"
+#include "calkowanie/usable_processors.hpp"
+
+#include <cmath>
+#include <cstdint>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#ifdef _WIN32
+#include <io.h>
+#else
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
+namespace calkowanie {
+
+namespace {
+
+constexpr int bad_usage = 2;
+constexpr int no_result = 1;
+
+// The integrator for one command, with one progress line over all its runs.
+class estimator {
+public:
+    estimator(unsigned threads, double samples_in_all, bool exact_sum)
+        : samples_in_all_(samples_in_all), exact_sum_(exact_sum)
+    {
+        options_.threads = threads;
+        if (progress_.active()) {
+            options_.on_progress = [this](const integration_progress& p) {
+                progress_.update({samples_before_ + p.samples_done, samples_in_all_});
+                // Keys typed during a long run would spoil the line, as in
+                // the dialogue; a short run leaves the terminal alone.
+                if (progress_.shown() && !keyboard_) {
+                    keyboard_.emplace();
+                }
+            };
+        }
+    }
+
+    double estimate(double a, double b, double n)
+    {
+        if (exact_sum_) {
+            // Rounded once, from the double-double: at most one unit in the
+            // last place off, and no loop.
+            return exact_midpoint_sum(a, b, n).to_double();
+        }
+        const double area = calkowanie(a, b, n, options_);
+        // A run that ends has taken far fewer than 2^63 samples, except a
+        // stalled one, whose count means nothing.
+        if (n < 0x1p63) {
+            samples_before_ += static_cast<std::uint64_t>(n);
+        }
+        return area;
+    }
+
+    void finish() { progress_.erase(); }
+
+private:
+    progress_line progress_;
+    // After the progress line, so that it is put back first.
+    std::optional<quiet_keyboard> keyboard_;
+    integration_options options_;
+    double samples_in_all_;
+    bool exact_sum_;
+    std::uint64_t samples_before_ = 0;
+};
+
+int fail(const std::string& line)
+{
+    std::cerr << line << '\n';
+    return no_result;
+}
+
+// 1, 10, 100, ... below n, then n.
+std::vector<double> table_counts(double n)
+{
+    std::vector<double> counts;
+    for (double count = 1.0; count < n; count *= 10.0) {
+        counts.push_back(count);
+    }
+    counts.push_back(n);
+    return counts;
+}
+
+// A closed standard output is known before any work; a full one shows only
+// when written to, so a text table writes its header first.
+bool standard_output_open()
+{
+#ifdef _WIN32
+    return _get_osfhandle(1) != -1;
+#else
+    return fcntl(STDOUT_FILENO, F_GETFL) != -1;
+#endif
+}
+
+// The samples the whole command takes with the count n, from the runs' own
+// point plans.
+double samples_of_command(const command_line_request& request, double n)
+{
+    if (!request.table) {
+        return samples_of_run(request.a, request.b, n);
+    }
+    double samples = 0.0;
+    for (const double count : table_counts(n)) {
+        samples += samples_of_run(request.a, request.b, count);
+    }
+    return samples;
+}
+
+// Work beyond a day is refused before it starts, with the largest count of
+// one significant digit whose work fits (samples are about proportional to
+// the count, except where a stalled step drops rows; hence the check).
+std::optional<std::string> refuse_command_work(const command_line_request& request)
+{
+    const unsigned threads = threads_for_long_run(request.threads);
+    const double samples = samples_of_command(request, request.n);
+    const double fits = samples_within_a_day(threads);
+    if (!(samples > fits)) {
+        return std::nullopt;
+    }
+    if (request.tolerance) {
+        return refuse_long_work(samples, threads, messages::instead_larger_tolerance());
+    }
+    double count = round_down_to_one_digit(request.n * fits / samples);
+    while (count > 1.0 && samples_of_command(request, count) > fits) {
+        count = next_one_digit_below(count);
+    }
+    return refuse_long_work(samples, threads, messages::instead_count_at_most(count_text(count)));
+}
+
+int finish_output()
+{
+    std::cout.flush();
+    if (!std::cout) {
+        std::cerr << messages::result_not_written() << '\n';
+        return no_result;
+    }
+    return 0;
+}
+
+int run_table(const command_line_request& request, const report_style& style)
+{
+    const std::vector<double> counts = table_counts(request.n);
+    double samples = 0.0;
+    for (const double count : counts) {
+        samples += count;
+    }
+    estimator integrator(request.threads, samples, request.exact_sum);
+    std::vector<run_facts> rows;
+    if (!request.json) {
+        write_table_header(std::cout, style);
+        // Before the rows' work: an output that cannot be written fails now.
+        if (const int status = finish_output()) {
+            return status;
+        }
+    }
+    for (const double count : counts) {
+        run_facts facts{request.a, request.b, count};
+        facts.estimate = integrator.estimate(request.a, request.b, count);
+        if (std::isnan(facts.estimate)) {
+            integrator.finish();
+            return fail(stalled_step_message(request.a, request.b, count));
+        }
+        add_exact_values(facts, request.exact_sum);
+        if (!request.json) {
+            // Each row as soon as it is known: the last ones take longest.
+            integrator.finish();
+            write_table_row(std::cout, facts, rows.empty() ? nullptr : &rows.back(), style);
+            std::cout.flush();
+        }
+        rows.push_back(facts);
+    }
+    integrator.finish();
+    if (request.json) {
+        write_table_json(std::cout, rows);
+    } else if (!request.exact_sum) {
+        // Where the bounds say more subintervals stop helping: the count
+        // with the least bound on the whole error.
+        const double best = count_for_tolerance(request.a, request.b, 0x1p-1074, false)
+                                .least_error_count;
+        if (best < request.n) {
+            std::cout << "uwaga: powyzej okolo " << count_text(best)
+                      << " przedzialow gwarantowany blad juz nie maleje: ograniczenie"
+                         " zaokraglen petli rosnie szybciej, niz maleje ograniczenie bledu"
+                         " metody\n";
+        }
+    }
+    const int status = finish_output();
+    if (!request.plot.empty() && !write_errors_picture(request.plot, rows, request.typed)) {
+        return no_result;
+    }
+    return status;
+}
+
+int run_once(const command_line_request& request, const report_style& style)
+{
+    estimator integrator(request.threads, request.n, request.exact_sum);
+    run_facts facts{request.a, request.b, request.n};
+    facts.estimate = integrator.estimate(request.a, request.b, request.n);
+    integrator.finish();
+    if (std::isnan(facts.estimate)) {
+        return fail(stalled_step_message(request.a, request.b, request.n));
+    }
+    // The picture's title shows the true area too.
+    if (style.error || request.tolerance || !request.plot.empty()) {
+        add_exact_values(facts, request.exact_sum);
+    }
+    if (request.tolerance && !(std::fabs(facts.error()) <= *request.tolerance)) {
+        // The bound says this cannot happen; were it wrong, no result is
+        // better than one outside the tolerance.
+        return fail(messages::tolerance_missed(shortest_text(facts.error()),
+                                               shortest_text(*request.tolerance)));
+    }
+    if (request.json) {
+        write_run_json(std::cout, facts, style, request.tolerance);
+    } else {
+        write_run_text(std::cout, facts, style, request.tolerance);
+    }
+    const int status = finish_output();
+    if (!request.plot.empty() && !write_rectangles_picture(request.plot, facts, request.typed)) {
+        return no_result;
+    }
+    return status;
+}
+
+// The count for --tolerance T: the smallest whole count whose bound on the
+// whole error, the rule's and the rounding's, is at most T; or the line that
+// says T cannot be met, and what can.
+std::optional<double> choose_count(const command_line_request& request, std::string& refusal)
+{
+    const double tolerance = *request.tolerance;
+    const tolerance_choice choice =
+        count_for_tolerance(request.a, request.b, tolerance, request.exact_sum);
+    if (!std::isnan(choice.count)) {
+        return choice.count;
+    }
+    refusal = std::isnan(choice.least_error)
+                  ? messages::tolerance_out_of_reach(shortest_text(tolerance), "", "",
+                                                     request.exact_sum)
+                  : messages::tolerance_out_of_reach(
+                        shortest_text(tolerance),
+                        format_number(choice.least_error, number_format{2, false}),
+                        count_text(choice.least_error_count), request.exact_sum);
+    return std::nullopt;
+}
+
+// The exact sum costs about a microsecond a step (a point, or a half-turn
+// the points move through); beyond this many it would keep the user waiting
+// for minutes, so it is refused instead.
+constexpr double most_exact_sum_steps = 3e7;
+
+std::optional<std::string> refuse_exact_sum(double a, double b, double n)
+{
+    const double steps = exact_midpoint_sum_steps(a, b, n);
+    if (!(steps > most_exact_sum_steps)) {
+        return std::nullopt;
+    }
+    return messages::exact_sum_too_long(count_text(n),
+                                        format_number(steps, number_format{2, false}));
+}
+
+}  // namespace
+
+int run_command_line(int argc, const char* const* argv)
+{
+    const parsed_command_line parsed = parse_command_line(argc, argv);
+    if (!parsed.problem.empty()) {
+        std::cerr << parsed.problem << '\n';
+        return bad_usage;
+    }
+    command_line_request request = parsed.request;
+    if (request.what != command_line_request::action::run) {
+        std::cout << (request.what == command_line_request::action::help ? help_text
+                                                                         : version_text());
+        return finish_output();
+    }
+    if (request.tolerance) {
+        if (const auto refusal = refuse_range(request.a, request.b)) {
+            return fail(*refusal);
+        }
+        // The count a tolerance chooses comes from here alone, and then goes
+        // through the same checks as a count typed by hand.
+        std::string refusal;
+        const auto chosen = choose_count(request, refusal);
+        if (!chosen) {
+            return fail(refusal);
+        }
+        request.n = *chosen;
+    }
+    if (const auto refusal = refuse_run(request.a, request.b, request.n)) {
+        return fail(*refusal);
+    }
+    if (const unsigned usable = usable_processors(); request.threads > usable) {
+        std::cerr << messages::threads_cut(request.threads, usable) << '\n';
+        request.threads = usable;
+    }
+    // The exact sum runs no loop, so its cost is gated by its own measure.
+    if (const auto refusal = request.exact_sum
+                                 ? refuse_exact_sum(request.a, request.b, request.n)
+                                 : refuse_command_work(request)) {
+        return fail(*refusal);
+    }
+    if (!standard_output_open()) {
+        return fail(messages::result_not_written());
+    }
+    const report_style style{request.numbers, request.error, request.typed};
+    return request.table ? run_table(request, style) : run_once(request, style);
+}
+
+}  // namespace calkowanie

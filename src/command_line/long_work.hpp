@@ -1,0 +1,43 @@
+// Work that cannot end within a day is refused before it starts, whatever
+// asked for it: one run, a table of runs, or a count found from a tolerance.
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace calkowanie {
+
+// What one sample costs at least: a sine and an addition on the fastest
+// machine in sight.  The sine costs 8.4 ns a sample on AVX-512 here (about
+// 10 ns on AVX2, 17 ns on SSE2; the README's measurements), so 2 ns is four
+// times faster than anything measured: a run refused by it could not end in
+// a day even on a much faster core.  The threads are taken to divide the
+// work perfectly, which they never quite do.
+constexpr double fastest_sample_seconds = 2e-9;
+
+constexpr double one_day_seconds = 24.0 * 3600.0;
+
+// The samples of calkowanie(a, b, n), counted from its point plan without
+// taking a sine; 0 for a run whose step is lost in rounding, which the
+// integrator finds at once.  For limits and counts that refuse_run passed.
+double samples_of_run(double a, double b, double n);
+
+// The threads a long run is spread over: the request (0 for the integrator's
+// choice) within the processors the process may use.
+unsigned threads_for_long_run(unsigned requested);
+
+// The line for standard error when `samples` cannot be taken within a day on
+// `threads` threads at fastest_sample_seconds each: the samples, the least
+// time they take, and `instead`, what to type instead.
+std::optional<std::string> refuse_long_work(double samples, unsigned threads,
+                                            const std::string& instead);
+
+// The largest number of samples that might be taken within a day.
+double samples_within_a_day(unsigned threads);
+
+// `value` rounded down to one significant digit (8e13, 300, 5); 1 below 1.
+double round_down_to_one_digit(double value);
+// The next smaller number of one significant digit: 8e13 -> 7e13, 1e13 -> 9e12.
+double next_one_digit_below(double value);
+
+}  // namespace calkowanie

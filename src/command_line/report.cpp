@@ -1,0 +1,232 @@
+#include "report.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <ostream>
+#include <string>
+
+namespace calkowanie {
+
+namespace {
+
+constexpr int label_width = 30;
+
+void line(std::ostream& out, const std::string& label, const std::string& value)
+{
+    const std::string head = label + ":";
+    out << head << std::string(head.size() < label_width ? label_width - head.size() : 1, ' ')
+        << value << '\n';
+}
+
+// The format for the estimate and the true area side by side: with the
+// default digits, enough of them to show where the two differ, and one more
+// (at most 17), so that the very difference the report is about is seen.
+// --digits and --shortest are the user's own choice and stay.
+number_format telling_apart(double estimate, double area, const number_format& numbers)
+{
+    if (numbers.shortest || numbers.exact || estimate == area || !std::isfinite(area)) {
+        return numbers;
+    }
+    constexpr int most_digits = 17;
+    number_format wider = numbers;
+    for (int digits = numbers.digits; digits <= most_digits; ++digits) {
+        wider.digits = digits;
+        if (format_number(estimate, wider) != format_number(area, wider)) {
+            wider.digits = std::min(digits + 1, most_digits);
+            return wider;
+        }
+    }
+    wider.digits = most_digits;
+    return wider;
+}
+
+std::string relative_error_text(const run_facts& facts, const number_format& numbers)
+{
+    if (facts.area == 0.0) {
+        return "-";  // no relative error of an area of 0
+    }
+    return format_number(facts.relative_error(), numbers);
+}
+
+// The ratio of the method's error at a count to the one at ten times it:
+// near 100 for the rule's second order.
+double ratio(const run_facts* previous, const run_facts& facts)
+{
+    return previous == nullptr ? NAN : previous->method_error() / facts.method_error();
+}
+
+class json_object {
+public:
+    explicit json_object(std::ostream& out) : out_(out) { out_ << '{'; }
+    ~json_object() { out_ << '}'; }
+    json_object(const json_object&) = delete;
+    json_object& operator=(const json_object&) = delete;
+
+    // A value that is no finite number (the relative error of an area of
+    // 0) has no JSON number: its key is left out, never written as null.
+    void number(const char* key, double value)
+    {
+        if (!std::isfinite(value)) {
+            return;
+        }
+        out_ << (first_ ? "" : ", ") << '"' << key << "\": " << json_number(value);
+        first_ = false;
+    }
+
+private:
+    std::ostream& out_;
+    bool first_ = true;
+};
+
+void json_errors(json_object& json, const run_facts& facts)
+{
+    json.number("area", facts.area.to_double());
+    json.number("error", facts.error());
+    json.number("relative_error", facts.relative_error());
+    json.number("method_error", facts.method_error());
+    json.number("method_error_bound", facts.bound.total);
+    json.number("curvature_bound", facts.bound.curvature);
+    json.number("kink_count", facts.bound.kink_count);
+    json.number("kink_bound", facts.bound.kinks);
+    json.number("overhang", facts.bound.overhang.to_double());
+    json.number("rounding", facts.rounding());
+    json.number("rounding_bound", facts.rounding_bound);
+}
+
+}  // namespace
+
+void write_run_text(std::ostream& out, const run_facts& facts, const report_style& style,
+                    std::optional<double> tolerance)
+{
+    const number_format& numbers = style.numbers;
+    if (!style.error && !tolerance) {
+        out << format_number(facts.estimate, numbers) << '\n';
+        return;
+    }
+    if (style.error && style.typed) {
+        line(out, "przedzial", style.typed->a + " .. " + style.typed->b + " (" +
+                                   format_number(facts.a, numbers) + " .. " +
+                                   format_number(facts.b, numbers) + ")");
+    }
+    if (tolerance) {
+        line(out, "liczba przedzialow", count_text(facts.n));
+    }
+    const double area = facts.area.to_double();
+    const number_format side_by_side =
+        style.error ? telling_apart(facts.estimate, area, numbers) : numbers;
+    line(out, "przyblizenie", format_number(facts.estimate, side_by_side));
+    if (!style.error) {
+        return;
+    }
+    line(out, "pole dokladne", format_number(area, side_by_side));
+    line(out, "blad bezwzgledny", format_number(facts.error(), numbers));
+    line(out, "blad wzgledny", relative_error_text(facts, numbers));
+    line(out, "blad metody", format_number(facts.method_error(), numbers));
+    line(out, "  ograniczenie bledu metody", format_number(facts.bound.total, numbers));
+    if (facts.fractional_count()) {
+        line(out, "  w tym pole za koncem", format_number(facts.bound.overhang.to_double(), numbers));
+    }
+    line(out, "blad zaokraglen petli", format_number(facts.rounding(), numbers));
+    line(out, "  ograniczenie zaokraglen", format_number(facts.rounding_bound, numbers));
+}
+
+void write_run_json(std::ostream& out, const run_facts& facts, const report_style& style,
+                    std::optional<double> tolerance)
+{
+    {
+        json_object json(out);
+        json.number("a", facts.a);
+        json.number("b", facts.b);
+        json.number("n", facts.n);
+        if (tolerance) {
+            json.number("tolerance", *tolerance);
+        }
+        json.number("estimate", facts.estimate);
+        if (style.error) {
+            json_errors(json, facts);
+        } else if (tolerance) {
+            // What the tolerance was met by: the true error, and the bound
+            // the count was chosen by.
+            json.number("error", facts.error());
+            json.number("error_bound", facts.bound.total + facts.rounding_bound);
+        }
+        if (style.error && tolerance) {
+            json.number("error_bound", facts.bound.total + facts.rounding_bound);
+        }
+    }
+    out << '\n';
+}
+
+namespace {
+
+constexpr int count_width = 14;
+
+int number_width(const number_format& numbers)
+{
+    // -d.ddddde-ddd, or the longest shortest text.
+    return numbers.shortest ? 24 : numbers.digits + 8;
+}
+
+// The estimate's column: as wide as 17 digits when its digits are chosen to
+// tell it from the true area.
+int estimate_width(const number_format& numbers)
+{
+    return numbers.shortest || numbers.exact ? number_width(numbers) : 17 + 8;
+}
+
+void cell(std::ostream& out, const std::string& text, int width)
+{
+    out << std::string(text.size() < static_cast<std::size_t>(width) ? width - text.size() : 0, ' ')
+        << text << ' ';
+}
+
+}  // namespace
+
+void write_table_header(std::ostream& out, const report_style& style)
+{
+    const int width = number_width(style.numbers);
+    cell(out, "n", count_width);
+    cell(out, "przyblizenie", estimate_width(style.numbers));
+    for (const char* title : {"blad", "blad metody", "zaokraglenie"}) {
+        cell(out, title, width);
+    }
+    out << "iloraz\n";
+}
+
+void write_table_row(std::ostream& out, const run_facts& facts, const run_facts* previous,
+                     const report_style& style)
+{
+    const number_format& numbers = style.numbers;
+    const int width = number_width(numbers);
+    cell(out, count_text(facts.n), count_width);
+    cell(out,
+         format_number(facts.estimate,
+                       telling_apart(facts.estimate, facts.area.to_double(), numbers)),
+         estimate_width(numbers));
+    for (const double value : {facts.error(), facts.method_error(), facts.rounding()}) {
+        cell(out, format_number(value, numbers), width);
+    }
+    const double r = ratio(previous, facts);
+    out << (std::isnan(r) ? std::string("-") : format_number(r, number_format{4, false}))
+        << '\n';
+}
+
+void write_table_json(std::ostream& out, const std::vector<run_facts>& rows)
+{
+    out << "[\n";
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        {
+            json_object json(out);
+            json.number("a", rows[i].a);
+            json.number("b", rows[i].b);
+            json.number("n", rows[i].n);
+            json.number("estimate", rows[i].estimate);
+            json_errors(json, rows[i]);
+            json.number("ratio", ratio(i == 0 ? nullptr : &rows[i - 1], rows[i]));
+        }
+        out << (i + 1 < rows.size() ? ",\n" : "\n");
+    }
+    out << "]\n";
+}
+
+}  // namespace calkowanie

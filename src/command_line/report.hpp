@@ -1,0 +1,36 @@
+// What the command line writes on standard output: as text or as JSON.
+#pragma once
+
+#include "calkowanie/number_format.hpp"
+#include "calkowanie/run_facts.hpp"
+#include "calkowanie/typed_limits.hpp"
+
+#include <iosfwd>
+#include <optional>
+#include <vector>
+
+namespace calkowanie {
+
+struct report_style {
+    number_format numbers;
+    // The exact values and the errors beside the estimate.
+    bool error = false;
+    // Shown as typed beside their values in the --error report.
+    std::optional<typed_limits> typed;
+};
+
+// One run.  Without --error or --tolerance, just the estimate on a line, as
+// the dialogue prints it; otherwise one "name: value" line each.
+void write_run_text(std::ostream& out, const run_facts& facts, const report_style& style,
+                    std::optional<double> tolerance);
+void write_run_json(std::ostream& out, const run_facts& facts, const report_style& style,
+                    std::optional<double> tolerance);
+
+// --table: a header, then one row a count, written as each run ends.
+void write_table_header(std::ostream& out, const report_style& style);
+// `previous` is the row above, if any, for the ratio of the method's errors.
+void write_table_row(std::ostream& out, const run_facts& facts, const run_facts* previous,
+                     const report_style& style);
+void write_table_json(std::ostream& out, const std::vector<run_facts>& rows);
+
+}  // namespace calkowanie

@@ -1,8 +1,0 @@
-#include "console_streams.hpp"
-
-#include <unistd.h>
-
-bool standard_streams_are_console()
-{
-    return isatty(STDIN_FILENO) != 0 && isatty(STDOUT_FILENO) != 0;
-}

@@ -1,0 +1,126 @@
+// The bound on the midpoint rule's error for |sin x|.
+//
+// One subinterval [m - h/2, m + h/2] of a function f with |f''| <= M: about m,
+// f(x) = f(m) + f'(m) (x - m) + R(x) with |R(x)| <= M (x - m)^2 / 2.  The
+// rectangle is h f(m), the linear term integrates to zero, so the error is at
+// most M/2 times the integral of (x - m)^2, that is M h^3 / 24.  For |sin x|,
+// |f''| = |sin x| <= 1 away from the multiples of pi: N' subintervals give
+// (c - a) h^2 / 24, c = a + N' h.
+//
+// A subinterval holding a kink, at j pi = m + d with |d| <= h/2 (and h < pi, so
+// one kink at most): with t = x - j pi, |sin x| = |sin t| = |t| + r(t) where
+// r(t) = sgn(t) (sin t - t).  r'(t) = sgn(t) (cos t - 1) is continuous at 0
+// and |r''(t)| = |sin t| <= 1, so r obeys the bound above, h^3 / 24.  The
+// kink itself, |t| on [d - h/2, d + h/2]: the rectangle is h |d|, the area
+// ((h/2 + d)^2 + (h/2 - d)^2) / 2 = h^2/4 + d^2, the error
+//     h |d| - h^2/4 - d^2 = -(h/2 - |d|)^2,   between -h^2/4 and 0.
+// So each multiple of pi strictly inside (a, c) adds at most h^2 / 4 to the
+// curvature term (the rectangles fall short there, never over).  A kink on a
+// subinterval's edge (d = +-h/2) adds nothing, and one at a or c is no kink
+// of the rule at all.
+//
+// Whatever the step, both the area over [a, c] and the sum lie between 0 and
+// c - a (|sin| is between 0 and 1), so their difference is at most c - a:
+// each part of the bound is cut to that, which keeps it a finite double for
+// steps so large that h^2 is not (a step of 1e299).
+//
+// A fractional count ends the rectangles at c, not at b: the sum is the rule
+// on [a, c], whose error obeys the bound above, and the true area differs
+// from the area over [a, c] by the integral from b to c, which is added.
+#include "calkowanie/exact_values.hpp"
+
+#include "half_turns.hpp"
+
+#include <cmath>
+#include <limits>
+
+namespace calkowanie {
+
+namespace {
+
+// Multiples of pi strictly inside (a, a + width), width >= 0.
+double kinks_inside(double a, const double_double& width)
+{
+    const double_double end = half_turns_fraction(a) + width * inverse_pi_dd();
+    const double_double below_end = floor(end);
+    return (below_end == end ? below_end - 1.0 : below_end).to_double();
+}
+
+// (b - a) / n; near the top of the range the division runs on the
+// difference scaled down, as a quotient times n may round past the largest
+// double there.
+double_double step_of(double a, double b, double n)
+{
+    const double_double difference = two_difference(b, a);
+    if (std::fabs(difference.hi) <= 0x1p1000) {
+        return difference / n;
+    }
+    const double_double scaled =
+        double_double(difference.hi * 0x1p-8, difference.lo * 0x1p-8) / n;
+    return {scaled.hi * 0x1p8, scaled.lo * 0x1p8};
+}
+
+double whole_count_bound(double width, double kinks, double n)
+{
+    const double h = width / n;
+    return width * h * h / 24.0 + kinks * h * h / 4.0;
+}
+
+}  // namespace
+
+method_error_bound midpoint_error_bound(double a, double b, double n)
+{
+    if (b < a) {
+        return midpoint_error_bound(-a, -b, n);
+    }
+    method_error_bound bound;
+    const double samples = midpoint_samples(n);
+    const double_double h = step_of(a, b, n);
+    // For a whole count the rectangles end at b; the product could round
+    // past the largest double when b - a is near it.
+    const double_double covered = samples == 0.0 ? double_double(0.0)
+                                  : samples == n ? two_difference(b, a)
+                                                 : samples * h;
+    const double step = h.to_double();
+    bound.curvature = covered.to_double() * step * step / 24.0;
+    bound.kink_count = kinks_inside(a, covered);
+    if (bound.kink_count < 0.0) {
+        bound.kink_count = 0.0;
+    }
+    bound.kinks = bound.kink_count * step * step / 4.0;
+    const double width = covered.to_double();
+    bound.curvature = std::fmin(bound.curvature, width);
+    bound.kinks = std::fmin(bound.kinks, width);
+    if (samples != n) {
+        bound.overhang = samples == 0.0 ? -exact_area(a, b)
+                                        : exact_area_from(b, (samples - n) * h);
+    }
+    bound.total = std::fmin(bound.curvature + bound.kinks, width) +
+                  std::fabs(bound.overhang.to_double());
+    return bound;
+}
+
+double smallest_count_within(double a, double b, double tolerance)
+{
+    if (!(tolerance > 0.0) || !(a <= b)) {
+        return std::numeric_limits<double>::quiet_NaN();
+    }
+    const double width = b - a;
+    const double kinks = std::fmax(kinks_inside(a, two_difference(b, a)), 0.0);
+    // The bound is width^2 (width / 24 + kinks / 4) / n^2: solve, then mend the
+    // rounding of the square root by a step either way.
+    double n = std::ceil(width * std::sqrt((width / 24.0 + kinks / 4.0) / tolerance));
+    if (!(n <= 0x1p52)) {
+        return std::numeric_limits<double>::quiet_NaN();
+    }
+    n = std::fmax(n, 1.0);
+    while (n > 1.0 && whole_count_bound(width, kinks, n - 1.0) <= tolerance) {
+        n -= 1.0;
+    }
+    while (whole_count_bound(width, kinks, n) > tolerance) {
+        n += 1.0;
+    }
+    return n;
+}
+
+}  // namespace calkowanie

@@ -1,0 +1,95 @@
+// What the midpoint sum of calkowanie ought to be, worked out exactly (to
+// about 1e-30 relative, in double-double) so that its errors can be shown:
+//
+//   estimate - true area  =  (exact midpoint sum - true area)   the method's error
+//                         +  (estimate - exact midpoint sum)    the loop's rounding
+//
+// The exact midpoint sum is the rule itself with nothing rounded: the step
+// h = (b - a) / n as a real number, the points a + (k + 1/2) h for every k >= 0
+// with k + 1/2 < n (ceil(n - 1/2) of them, also for a fractional count), and
+// the sum of h |sin| over them.  calkowanie's loop computes the same sum in
+// doubles, and the difference is its rounding alone.
+//
+// Accuracy: a relative error below 1e-26 for every pair of finite limits
+// and every count (held against mpmath in tests/exact_values_test.cpp, from
+// limits near the subnormals to the largest double and steps of 1e299), and
+// an absolute one of a few units of the smallest double for values so small
+// that a double-double has fewer bits; values below 2^-1075 are 0.  A step
+// that comes within about 1e-20 of a multiple of pi keeps fewer digits in the
+// exact midpoint sum.  No platform libm call that rounds decides a bit: the
+// sine and the reduction are the program's own (half_turns.cpp,
+// midpoint_points.cpp).  The library calls made are exact on every conforming
+// libm: ldexp, frexp, trunc, floor, ceil, fabs, fmin, fmax, nextafter, and
+// sqrt, which IEEE 754 requires correctly rounded (and only in the
+// --tolerance count, error_bound.cpp, not in the values).
+#pragma once
+
+#include "calkowanie/double_double.hpp"
+
+namespace calkowanie {
+
+#include <cmath>
+
+// The integral of |sin x| from a to b: negative when a > b (the integral
+// taken backwards), NaN when a limit is NaN or infinite.
+double_double exact_area(double a, double b);
+
+// The integral of |sin x| from x to x + width (width of either sign).
+double_double exact_area_from(double x, const double_double& width);
+
+// The number of points of the midpoint rule for a count n: ceil(n - 1/2)
+// for n > 1/2 (n itself for a whole count), else 0.
+double midpoint_samples(double n);
+
+// The exact midpoint sum described above.  Reversed limits give the rule
+// taken backwards (h < 0: the negated sum of the mirrored range), where
+// calkowanie returns 0 instead; a count with no points gives 0.  Cost: in
+// proportion to the smaller of the number of points and the number of
+// half-turns the points move through once the step is taken back to at most
+// half a turn (|sin| has period pi), so counts of 10^12 and more are cheap
+// for short ranges.  Counts above 2^52 give NaN.
+double_double exact_midpoint_sum(double a, double b, double n);
+
+// The steps exact_midpoint_sum takes for these arguments (about a
+// microsecond each): the smaller of the points and twice the half-turns
+// they move through, as above.  Cheap to ask.
+double exact_midpoint_sum_steps(double a, double b, double n);
+
+// The bound on |exact midpoint sum - true area| for limits a <= b and a count
+// n, in its parts; the derivation is beside the code, in error_bound.cpp.
+struct method_error_bound {
+    // (c - a) h^2 / 24, c = a + N' h the right edge of the last rectangle.
+    double curvature = 0.0;
+    // Multiples of pi strictly inside (a, c), and h^2 / 4 for each.
+    double kink_count = 0.0;
+    double kinks = 0.0;
+    // The integral of |sin| from b to c: what the rectangles overhang (> 0)
+    // or leave out (< 0) for a fractional count; 0 for a whole count.
+    double_double overhang;
+    double total = 0.0;
+};
+
+method_error_bound midpoint_error_bound(double a, double b, double n);
+
+// The smallest whole count whose bound is at most `tolerance` (> 0) on
+// a <= b; NaN if no count below 2^52 reaches it.
+double smallest_count_within(double a, double b, double tolerance);
+
+// A bound on |calkowanie(a, b, n) - exact midpoint sum| for the loop's
+// rounding; exact_sum is the exact midpoint sum (or a bound on it).  The
+// derivation is beside the code, in rounding_bound.cpp.
+double loop_rounding_bound(double a, double b, double n, double exact_sum);
+
+// The count for --tolerance: the smallest whole count whose bound on the
+// whole error (the rule's bound plus the rounding's: the loop's, or one unit
+// in the last place for the exact sum) is at most `tolerance`, on a <= b.
+struct tolerance_choice {
+    double count = NAN;        // NaN: no count reaches the tolerance
+    double bound = NAN;        // the bound at that count
+    double least_error = NAN;  // the least bound any count gives
+    double least_error_count = NAN;
+};
+
+tolerance_choice count_for_tolerance(double a, double b, double tolerance, bool exact_sum);
+
+}  // namespace calkowanie

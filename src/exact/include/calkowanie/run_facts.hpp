@@ -1,0 +1,35 @@
+// One run of calkowanie and what the exact values say about its estimate.
+#pragma once
+
+#include "calkowanie/double_double.hpp"
+#include "calkowanie/exact_values.hpp"
+
+namespace calkowanie {
+
+struct run_facts {
+    run_facts(double a_, double b_, double n_) : a(a_), b(b_), n(n_) {}
+
+    double a = 0.0;
+    double b = 0.0;
+    double n = 0.0;
+    double estimate = 0.0;
+
+    // Filled by add_exact_values.
+    double_double area;
+    double_double exact_sum;
+    method_error_bound bound;
+    // A bound on |rounding()|: the loop's (rounding_bound.cpp), or one unit
+    // in the last place for the exact sum rounded once.
+    double rounding_bound = 0.0;
+
+    // estimate - area = method_error + rounding.
+    double error() const { return (estimate - area).to_double(); }
+    double relative_error() const { return ((estimate - area) / area).to_double(); }
+    double method_error() const { return (exact_sum - area).to_double(); }
+    double rounding() const { return (estimate - exact_sum).to_double(); }
+    bool fractional_count() const { return midpoint_samples(n) != n; }
+};
+
+void add_exact_values(run_facts& facts, bool exact_sum);
+
+}  // namespace calkowanie

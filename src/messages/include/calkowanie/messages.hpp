@@ -1,0 +1,90 @@
+// Every error and warning line the program writes to standard error, in
+// Polish (plain ASCII, lowercase), in one place, so that each message has one
+// text whichever part of the program finds the fault.  Each function returns
+// the whole line, without its newline.
+//
+// Arguments named quoted_* are shown as they are given: the callers quote
+// what was typed with quoted() (answer.hpp), so that every message shows a
+// typed word the same safe way.  `what` names the answer or argument at
+// fault ("poczatek przedzialu", "liczba watkow").
+//
+// Not here: the dialogue's questions and result line and the command line's
+// report, help and progress line, which go to standard output or are not
+// faults, and each of which has one user.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <system_error>
+
+namespace calkowanie::messages {
+
+// An answer or a numeric argument that is no number to take.
+std::string input_ended(const std::string& what);
+std::string input_unreadable(const std::string& what);
+std::string not_a_number(const std::string& what, const std::string& quoted_word);
+std::string out_of_range(const std::string& what, const std::string& quoted_word);
+std::string decimal_comma(const std::string& what, const std::string& quoted_word);
+std::string too_long(const std::string& what, const std::string& quoted_word,
+                     std::size_t longest);
+std::string divides_by_zero(const std::string& what, const std::string& quoted_word);
+std::string pi_multiple_undecided(const std::string& what, const std::string& quoted_word);
+// Only the quoted word, for a fault with no words of its own.
+std::string at_fault(const std::string& what, const std::string& quoted_word);
+
+// Words left on an answer's line: a number with blanks in it (spaced, as
+// typed, and joined, as it should be), or more than one number.
+std::string spaced_number(const std::string& what, const std::string& quoted_typed,
+                          const std::string& joined, const std::string& spaced);
+std::string words_after(const std::string& what, const std::string& quoted_last,
+                        const std::string& quoted_left);
+
+// Runs that have no honest area to show.  The numbers are shown by the
+// caller (quoted, or plain where a limit is suggested).
+std::string limits_not_finite(const std::string& quoted_a, const std::string& quoted_b);
+std::string limits_reversed(const std::string& quoted_a, const std::string& quoted_b,
+                            const std::string& a, const std::string& b);
+std::string range_too_wide(const std::string& quoted_a, const std::string& quoted_b);
+std::string count_not_finite(const std::string& quoted_n);
+std::string count_not_positive(const std::string& quoted_n);
+std::string count_too_small(const std::string& quoted_n, const std::string& quoted_b);
+std::string step_stalls(const std::string& step);
+// Work that cannot end within a day; `instead` says what to type.
+std::string longer_than_a_day(const std::string& samples, const std::string& least_time,
+                              unsigned threads, const std::string& instead);
+std::string instead_larger_tolerance();
+std::string instead_count_at_most(const std::string& count);
+
+// The command line's usage; help_pointer() is added to each of these.
+std::string not_a_whole_number(const std::string& what, const std::string& quoted_word,
+                               const std::string& least, const std::string& most);
+std::string option_needs_value(const std::string& option);
+std::string option_ambiguous(const std::string& quoted_option);
+std::string option_unknown(const std::string& quoted_option);
+std::string option_takes_no_value(const std::string& quoted_option);
+std::string option_letter_unknown(const std::string& quoted_letter,
+                                  const std::string& quoted_word);
+std::string tolerance_underflows(const std::string& quoted_word);
+std::string tolerance_not_positive(const std::string& quoted_word);
+std::string argument_extra(const std::string& quoted_word);
+std::string argument_missing(const std::string& what);
+std::string digits_and_shortest();
+std::string json_and_digits();
+std::string help_pointer();
+// A tolerance that no count can be shown to meet: `least` is the least
+// bound any count gives and `at_count` about where (both empty when none is
+// known); with the exact sum the rounding is its own one unit.
+std::string tolerance_out_of_reach(const std::string& tolerance, const std::string& least,
+                                   const std::string& at_count, bool exact_sum);
+// The bound said the result would be within the tolerance, and it was not.
+std::string tolerance_missed(const std::string& error, const std::string& tolerance);
+// An exact sum that would take too many steps (points or half-turns).
+std::string exact_sum_too_long(const std::string& count, const std::string& steps);
+// More threads asked for than the process may use: a warning, the run goes on.
+std::string threads_cut(unsigned asked, unsigned usable);
+
+// Output that could not be written.
+std::string result_not_written();
+std::string file_not_written(const std::string& quoted_file, const std::error_code& error);
+
+}  // namespace calkowanie::messages

@@ -1,0 +1,21 @@
+// --plot: the picture of a run or of a table, written to its file whole or
+// not at all.
+#pragma once
+
+#include "calkowanie/run_facts.hpp"
+#include "calkowanie/typed_limits.hpp"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace calkowanie {
+
+// False, with the message on standard error, when the file cannot be written.
+// The run's facts need the exact values (add_exact_values) for the title.
+bool write_rectangles_picture(const std::string& file, const run_facts& run,
+                              const std::optional<typed_limits>& typed);
+bool write_errors_picture(const std::string& file, const std::vector<run_facts>& rows,
+                          const std::optional<typed_limits>& typed);
+
+}  // namespace calkowanie

@@ -1,0 +1,315 @@
+#include "plot_axes.hpp"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <numbers>
+
+namespace calkowanie {
+
+namespace {
+
+constexpr const char* grid_style = "stroke=\"#e3e3e3\" stroke-width=\"1\"";
+constexpr const char* frame_style = "fill=\"none\" stroke=\"#333333\" stroke-width=\"1\"";
+constexpr const char* tick_style = "stroke=\"#333333\" stroke-width=\"1\"";
+constexpr double tick_length = 5;
+
+// Quotients such as 0.3 / 0.1 and powers such as 10^floor(log10 0.2) come out
+// a few ulps off the whole number or the step they mean (2.9999999999999996):
+// a tick at the very end of the range, or a step of exactly 2 or 5, must not
+// be lost to that.  The slack is far above such errors (a few 1e-16 of
+// quotients that stay below a million or so; above, it is lost in rounding
+// and harmless) and far below the 1 between ticks; a tick 1e-9 of a step
+// past the range lies on the same pixel as its end.
+constexpr double rounding_slack = 1e-9;
+
+// "1e+08" -> "1e8", "2.5e-07" -> "2.5e-7"
+std::string tidy_exponent(std::string text)
+{
+    const auto e = text.find('e');
+    if (e == std::string::npos) {
+        return text;
+    }
+    std::string exponent = text.substr(e + 1);
+    const bool negative = !exponent.empty() && exponent.front() == '-';
+    exponent.erase(0, exponent.find_first_not_of("+-"));
+    exponent.erase(0, std::min(exponent.find_first_not_of('0'), exponent.size() - 1));
+    return text.substr(0, e) + (negative ? "e-" : "e") + exponent;
+}
+
+std::string fixed_text(double value, int decimals)
+{
+    char buffer[400];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value,
+                                      std::chars_format::fixed, decimals);
+    std::string text(buffer, result.ptr);
+    if (text.find_first_not_of("-0.") == std::string::npos) {
+        return "0";
+    }
+    return text;
+}
+
+std::string pi_label(long long halves)
+{
+    if (halves == 0) {
+        return "0";
+    }
+    const std::string sign = halves < 0 ? "-" : "";
+    const long long size = halves < 0 ? -halves : halves;
+    if (size % 2 == 0) {
+        const long long turns = size / 2;
+        return sign + (turns == 1 ? "" : std::to_string(turns)) + "pi";
+    }
+    return sign + (size == 1 ? "" : std::to_string(size)) + "pi/2";
+}
+
+void draw_symbol(svg_document& svg, const legend_entry& entry, double x, double y)
+{
+    const std::string colour = svg_escape(entry.colour);
+    switch (entry.shape) {
+    case legend_entry::symbol::swatch:
+        svg.rect(x, y - 10, 22, 12, "fill=\"" + colour + "\" stroke=\"#555555\" stroke-width=\"0.5\"");
+        break;
+    case legend_entry::symbol::line:
+    case legend_entry::symbol::dashed_line:
+        svg.line({x, y - 4}, {x + 22, y - 4},
+                 "stroke=\"" + colour + "\" stroke-width=\"2\"" +
+                     (entry.shape == legend_entry::symbol::dashed_line ? " stroke-dasharray=\"6,4\""
+                                                                       : ""));
+        break;
+    case legend_entry::symbol::circle:
+        svg.line({x, y - 4}, {x + 22, y - 4}, "stroke=\"" + colour + "\" stroke-width=\"2\"");
+        svg.circle({x + 11, y - 4}, 4, "fill=\"" + colour + "\"");
+        break;
+    case legend_entry::symbol::dot:
+        svg.circle({x + 11, y - 4}, 2.5, "fill=\"" + colour + "\"");
+        break;
+    case legend_entry::symbol::square:
+        svg.line({x, y - 4}, {x + 22, y - 4}, "stroke=\"" + colour + "\" stroke-width=\"2\"");
+        svg.rect(x + 7.5, y - 7.5, 7, 7, "fill=\"" + colour + "\"");
+        break;
+    }
+}
+
+void draw_title(svg_document& svg, double centre_x, const std::vector<std::string>& lines)
+{
+    double y = 24;
+    bool first = true;
+    for (const std::string& line : lines) {
+        // Long limits make long lines: smaller letters rather than a cut title.
+        const double wanted = first ? 16 : 14;
+        const double fits = (picture_width - 20) / text_width(line, first ? 1.1 : 1.0);
+        const double size = std::floor(std::min(wanted, fits) * 10) / 10;
+        svg.text({centre_x, y}, line,
+                 "text-anchor=\"middle\" font-size=\"" + svg_number(size) + "\"" +
+                     (first ? " font-weight=\"bold\" fill=\"#111111\"" : " fill=\"#222222\""));
+        y += 22;
+        first = false;
+    }
+}
+
+}  // namespace
+
+linear_scale::linear_scale(double from_low, double from_high, double to_low, double to_high)
+    : from_low_half_(from_low / 2), from_span_half_(from_high / 2 - from_low / 2),
+      to_low_(to_low), to_span_(to_high - to_low)
+{
+}
+
+double linear_scale::operator()(double value) const
+{
+    return to_low_ + (value / 2 - from_low_half_) / from_span_half_ * to_span_;
+}
+
+std::vector<axis_tick> round_ticks(double low, double high, int most)
+{
+    const double span = high / 2 - low / 2;
+    if (!(span > 0) || !std::isfinite(span) || most < 1) {
+        return {};
+    }
+    const double rough = span / most * 2;  // not 2 * span: that may overflow
+    if (!std::isfinite(rough)) {
+        return {};
+    }
+    const double decade = std::pow(10.0, std::floor(std::log10(rough)));
+    int exponent = static_cast<int>(std::floor(std::log10(rough)));
+    double step = decade;
+    for (const double factor : {1.0, 2.0, 5.0, 10.0}) {
+        if (factor * decade >= rough * (1 - rounding_slack)) {
+            step = factor * decade;
+            if (factor == 10.0) {
+                ++exponent;
+            }
+            break;
+        }
+    }
+    const int decimals = exponent < 0 ? -exponent : 0;
+    const double first = std::ceil(low / step - rounding_slack);
+    const double last = std::floor(high / step + rounding_slack);
+    std::vector<axis_tick> ticks;
+    for (int i = 0; i <= most + 1 && first + i <= last; ++i) {
+        const double value = (first + i) * step;
+        // Past 1e21 a fixed label is a wall of zeros.
+        std::string label = std::fabs(value) < 1e21 ? fixed_text(value, decimals) : label_number(value);
+        if (!ticks.empty() && ticks.back().label == label) {
+            continue;  // far from zero a step may be lost in rounding
+        }
+        ticks.push_back({value, std::move(label), ""});
+    }
+    return ticks;
+}
+
+std::vector<axis_tick> pi_ticks(double low, double high)
+{
+    constexpr double half_pi = std::numbers::pi / 2;
+    const double halves = (high - low) / half_pi;
+    // Far from zero the labels ("318310pi") say less than plain numbers.
+    if (!(halves >= 2 && halves <= 32) || std::max(std::fabs(low), std::fabs(high)) > 200 * half_pi) {
+        return {};
+    }
+    const long long stride = halves <= 8 ? 1 : halves <= 16 ? 2 : 4;
+    const long long first =
+        static_cast<long long>(std::ceil(low / half_pi / static_cast<double>(stride) - rounding_slack)) * stride;
+    std::vector<axis_tick> ticks;
+    for (long long j = first; j * half_pi <= high + rounding_slack * half_pi; j += stride) {
+        ticks.push_back({static_cast<double>(j) * half_pi, pi_label(j), ""});
+    }
+    return ticks;
+}
+
+std::vector<axis_tick> decade_ticks(int first, int last, int most_labels)
+{
+    const int count = last - first + 1;
+    const int every = std::max(1, (count + most_labels - 1) / std::max(1, most_labels));
+    std::vector<axis_tick> ticks;
+    for (int k = first; k <= last; ++k) {
+        if ((k - first) % every == 0) {
+            ticks.push_back({static_cast<double>(k), "10", std::to_string(k)});
+        } else {
+            ticks.push_back({static_cast<double>(k), "", ""});
+        }
+    }
+    return ticks;
+}
+
+double text_width(std::string_view text, double size)
+{
+    // About the mean advance of sans-serif faces for digits and lower case.
+    return static_cast<double>(text.size()) * size * 0.6;
+}
+
+void draw_grid(svg_document& svg, const plot_area& area, const axis& x, const axis& y)
+{
+    svg.begin_group(grid_style);
+    for (const axis_tick& tick : x.ticks) {
+        const double px = x.scale(tick.value);
+        svg.line({px, area.top}, {px, area.bottom()}, "");
+    }
+    for (const axis_tick& tick : y.ticks) {
+        const double py = y.scale(tick.value);
+        svg.line({area.left, py}, {area.right(), py}, "");
+    }
+    svg.end_group();
+}
+
+void draw_axes(svg_document& svg, const plot_area& area, const axis& x, const axis& y)
+{
+    svg.rect(area.left, area.top, area.width, area.height, frame_style);
+    svg.begin_group(tick_style);
+    for (const axis_tick& tick : x.ticks) {
+        const double px = x.scale(tick.value);
+        svg.line({px, area.bottom()}, {px, area.bottom() + tick_length}, "");
+    }
+    for (const axis_tick& tick : y.ticks) {
+        const double py = y.scale(tick.value);
+        svg.line({area.left - tick_length, py}, {area.left, py}, "");
+    }
+    svg.end_group();
+
+    svg.begin_group("fill=\"#222222\" font-size=\"12\"");
+    for (const axis_tick& tick : x.ticks) {
+        // A long label at the end of the axis is moved in, not cut off.
+        const double half = text_width(tick.label + tick.superscript, 12) / 2 + 2;
+        const svg_point at{std::clamp(x.scale(tick.value), half, picture_width - half),
+                           area.bottom() + 19};
+        if (tick.superscript.empty()) {
+            svg.text(at, tick.label, "text-anchor=\"middle\"");
+        } else {
+            svg.text_with_superscript(at, tick.label, tick.superscript, "text-anchor=\"middle\"");
+        }
+    }
+    for (const axis_tick& tick : y.ticks) {
+        const svg_point at{area.left - tick_length - 3, y.scale(tick.value) + 4};
+        if (tick.superscript.empty()) {
+            svg.text(at, tick.label, "text-anchor=\"end\"");
+        } else {
+            svg.text_with_superscript(at, tick.label, tick.superscript, "text-anchor=\"end\"");
+        }
+    }
+    svg.end_group();
+
+    svg.text({area.left + area.width / 2, area.bottom() + 38}, x.title,
+             "text-anchor=\"middle\" fill=\"#222222\"");
+    const svg_point y_title{18, area.top + area.height / 2};
+    svg.text(y_title, y.title,
+             "text-anchor=\"middle\" fill=\"#222222\" transform=\"rotate(-90 " +
+                 svg_number(y_title.x) + " " + svg_number(y_title.y) + ")\"");
+}
+
+void define_area_clip(svg_document& svg, const plot_area& area, std::string_view id)
+{
+    svg.raw("<defs><clipPath id=\"" + svg_escape(id) + "\">");
+    svg.rect(area.left, area.top, area.width, area.height, "");
+    svg.raw("</clipPath></defs>\n");
+}
+
+void draw_legend(svg_document& svg, svg_point at, const std::vector<legend_entry>& entries)
+{
+    double x = at.x;
+    svg.begin_group("font-size=\"12\" fill=\"#222222\"");
+    for (const legend_entry& entry : entries) {
+        draw_symbol(svg, entry, x, at.y);
+        svg.text({x + 28, at.y}, entry.label, "");
+        x += 28 + text_width(entry.label, 12) + 22;
+    }
+    svg.end_group();
+}
+
+svg_document start_picture(const plot_area& area, const std::vector<std::string>& title,
+                           std::size_t notes)
+{
+    const double height = area.bottom() + 50 + (notes > 0 ? 10 + 16.0 * static_cast<double>(notes) : 0);
+    svg_document svg(picture_width, static_cast<int>(height));
+    svg.rect(0, 0, picture_width, height, "fill=\"#ffffff\"");
+    draw_title(svg, picture_width / 2.0, title);
+    return svg;
+}
+
+
+void draw_notes(svg_document& svg, const plot_area& area, const std::vector<std::string>& notes)
+{
+    double y = area.bottom() + 58;
+    for (const std::string& note : notes) {
+        svg.text({area.left, y}, note, "font-size=\"12\" font-style=\"italic\" fill=\"#8a3b00\"");
+        y += 16;
+    }
+}
+
+std::string label_number(double value, int digits)
+{
+    if (value == 0) {
+        return "0";
+    }
+    char buffer[64];
+    const auto result = digits > 0
+        ? std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, digits)
+        : std::to_chars(buffer, buffer + sizeof buffer, value);
+    return tidy_exponent(std::string(buffer, result.ptr));
+}
+
+std::string limit_label(double value, const std::string* typed)
+{
+    return typed == nullptr ? label_number(value) : typed_and_value(*typed, label_number(value));
+}
+
+}  // namespace calkowanie

@@ -1,0 +1,57 @@
+#include "calkowanie/plot_output.hpp"
+
+#include "calkowanie/file_output.hpp"
+#include "plot_errors.hpp"
+#include "plot_rectangles.hpp"
+
+#include <filesystem>
+#include <iostream>
+
+namespace calkowanie {
+
+namespace {
+
+bool write_picture(const std::string& file, const std::string& svg)
+{
+    std::string problem;
+    // A narrow name is taken in the system's own encoding, as the
+    // arguments come.
+    if (!write_file_atomically(std::filesystem::path(file), svg, problem)) {
+        std::cerr << problem << '\n';
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool write_rectangles_picture(const std::string& file, const run_facts& run,
+                              const std::optional<typed_limits>& typed)
+{
+    rectangles_plot plot;
+    plot.a = run.a;
+    plot.b = run.b;
+    plot.count = run.n;
+    plot.step = (run.b - run.a) / run.n;  // as calkowanie takes it
+    plot.estimate = run.estimate;
+    plot.true_area = run.area.to_double();
+    plot.typed = typed;
+    return write_picture(file, rectangles_svg(plot));
+}
+
+bool write_errors_picture(const std::string& file, const std::vector<run_facts>& rows,
+                          const std::optional<typed_limits>& typed)
+{
+    error_plot plot;
+    plot.typed = typed;
+    if (!rows.empty()) {
+        plot.a = rows.front().a;
+        plot.b = rows.front().b;
+    }
+    for (const run_facts& row : rows) {
+        plot.rows.push_back({row.n, row.method_error(), row.rounding(), row.error()});
+    }
+    return write_picture(file, errors_svg(plot));
+}
+
+}  // namespace calkowanie

@@ -1,0 +1,208 @@
+// abs_sine_block: the fast path of sine_kernel.hpp on as many lanes as the
+// processor has, chosen once at run time.  The widths differ only in how
+// many arguments share an instruction: every lane does the scalar path's
+// operations in the scalar path's order, and a lane the fast path cannot
+// decide (tiny, huge or not finite, or a failed rounding test) is done again
+// by funkcja.  The AVX2 path with FMA and the AVX-512 path take the two
+// exact products of the kernel with fused multiply-subtracts, which give the
+// very doubles of Dekker's products (fused_product_error in
+// sine_kernel.hpp), and gather the table's rows: every other operation stays
+// unfused, so the bits are the same on every width.  (Built with Clang they
+// do as the others do.)  Each step takes two registers' worth of lanes: GCC splits every
+// operation in two, and the two independent halves keep the processor busy
+// while each waits for its own results.
+//
+// A caller may hand over a chain of additions (term_sum) to run beside the
+// sine: each addition waits four cycles or so on the one before, and the
+// sine's independent work can fill that wait.  The additions are spread
+// evenly over the vector steps, a few before each, always in their own order.
+// (Measured here, in time saved against adding first: at one term a point,
+// as the one-thread sum has it, a third of the additions' time on AVX-512
+// and AVX2; at four, as the threads have it, a quarter on AVX2, and on
+// AVX-512 nothing: there they cost a little more beside the sine than before
+// it, which neither adding them first nor keeping them out of the vector
+// registers changed.)
+// Clang warns (-Wpsabi) that a vector wider than the baseline's registers,
+// passed to a function, changes the calling convention.  Every function here
+// that takes one is always_inline into a function built for its width, so
+// no such call is ever made.
+#if defined(__clang__)
+#pragma clang diagnostic ignored "-Wpsabi"
+#endif
+
+#include "calkowanie/sine.hpp"
+#include "sine_internal.hpp"
+#include "sine_kernel.hpp"
+
+#include <cstring>
+#include <initializer_list>
+
+namespace calkowanie {
+
+namespace sine_detail {
+namespace {
+
+// s += terms[k] * h for the next `count` terms, in order.
+[[gnu::always_inline]] inline void add_some(double& s, const double*& terms, std::size_t count,
+                                            double h)
+{
+    for (std::size_t k = 0; k < count; ++k) {
+        s += terms[k] * h;
+    }
+    terms += count;
+}
+
+template <class T, class FmaRegister = void>
+[[gnu::always_inline]] inline void abs_sine_lanes(const double* x, double* y, std::size_t n,
+                                                  term_sum* chain)
+{
+    using bits = bits_of<T>;
+    constexpr std::size_t width = lane_count<T>;
+    // The chain's terms per vector step, rounded up.
+    const std::size_t steps = n / width;
+    const std::size_t per_step =
+        chain == nullptr || steps == 0 ? 0 : (chain->count + steps - 1) / steps;
+    const double h = chain == nullptr ? 0.0 : chain->h;
+    double s = chain == nullptr ? 0.0 : chain->s;
+    const double* terms = chain == nullptr ? nullptr : chain->terms;
+    std::size_t terms_left = chain == nullptr ? 0 : chain->count;
+    std::size_t i = 0;
+    for (; i + width <= n; i += width) {
+        if (terms_left != 0) {
+            const std::size_t now = per_step < terms_left ? per_step : terms_left;
+            add_some(s, terms, now, h);
+            terms_left -= now;
+        }
+        T v;
+        std::memcpy(&v, x + i, sizeof v);
+        const T ax = from_bits<T>(to_bits(v) & 0x7fffffffffffffffu);
+        const bits in_domain = in_fast_domain(ax);
+        // Lanes outside take a harmless argument; funkcja redoes them.
+        const T safe = from_bits<T>((to_bits(ax) & in_domain) | (to_bits(T{} + 1.0) & ~in_domain));
+        const sine_estimate<T> e = abs_sine_reduced<T, FmaRegister>(reduce_pi_512<false>(safe, T{}));
+        const bits decided = rounding_is_decided(e) & in_domain;
+        T result = e.hi;
+        std::uint64_t undecided = 0;
+        for (std::size_t l = 0; l < width; ++l) {
+            undecided |= ~decided[l];
+        }
+        if (undecided != 0) {
+            for (std::size_t l = 0; l < width; ++l) {
+                if (decided[l] == 0) {
+                    result[l] = funkcja(x[i + l]);
+                }
+            }
+        }
+        // Last, since y may be x.
+        std::memcpy(y + i, &result, sizeof result);
+    }
+    for (; i < n; ++i) {
+        y[i] = funkcja(x[i]);
+    }
+    if (chain != nullptr) {
+        add_some(s, terms, terms_left, h);
+        chain->s = s;
+    }
+}
+
+void block_sse2(const double* x, double* y, std::size_t n, term_sum* chain)
+{
+    abs_sine_lanes<double4>(x, y, n, chain);
+}
+
+__attribute__((target("avx2"))) void block_avx2(const double* x, double* y, std::size_t n,
+                                                term_sum* chain)
+{
+    abs_sine_lanes<double8>(x, y, n, chain);
+}
+
+// One register at a time here: two, as above, spill the sixteen registers
+// through the stack (measured: twice as slow), and one is no slower than the
+// plain AVX2 path's two.
+__attribute__((target("avx2,fma"))) void block_avx2_fma(const double* x, double* y,
+                                                        std::size_t n, term_sum* chain)
+{
+    abs_sine_lanes<double4, double4>(x, y, n, chain);
+}
+
+// AVX-512F has the fused multiply-adds of its registers itself.
+__attribute__((target("avx512f"))) void block_avx512(const double* x, double* y, std::size_t n,
+                                                     term_sum* chain)
+{
+    abs_sine_lanes<double16, double8>(x, y, n, chain);
+}
+
+using block_function = void (*)(const double*, double*, std::size_t, term_sum*);
+
+block_function function_for(vector_width width)
+{
+    switch (width) {
+    case vector_width::avx512:
+        return block_avx512;
+    case vector_width::avx2_fma:
+        return block_avx2_fma;
+    case vector_width::avx2:
+        return block_avx2;
+    case vector_width::sse2:
+        break;
+    }
+    return block_sse2;
+}
+
+block_function widest_available()
+{
+    for (vector_width w : {vector_width::avx512, vector_width::avx2_fma, vector_width::avx2}) {
+        if (vector_width_available(w)) {
+            return function_for(w);
+        }
+    }
+    return block_sse2;
+}
+
+}  // namespace
+
+bool vector_width_available(vector_width width)
+{
+    __builtin_cpu_init();
+    switch (width) {
+    case vector_width::avx512:
+        return __builtin_cpu_supports("avx512f");
+    case vector_width::avx2_fma:
+        return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+    case vector_width::avx2:
+        return __builtin_cpu_supports("avx2");
+    case vector_width::sse2:
+        break;
+    }
+    return true;
+}
+
+void abs_sine_block_on(vector_width width, const double* x, double* y, std::size_t n,
+                       term_sum* chain)
+{
+    function_for(width)(x, y, n, chain);
+}
+
+}  // namespace sine_detail
+
+namespace {
+
+sine_detail::block_function chosen_width()
+{
+    static const sine_detail::block_function chosen = sine_detail::widest_available();
+    return chosen;
+}
+
+}  // namespace
+
+void abs_sine_block(const double* x, double* y, std::size_t n)
+{
+    chosen_width()(x, y, n, nullptr);
+}
+
+void abs_sine_block(const double* x, double* y, std::size_t n, term_sum& chain)
+{
+    chosen_width()(x, y, n, &chain);
+}
+
+}  // namespace calkowanie

@@ -1,0 +1,32 @@
+// What the tests need to see of the sine: the fast path's unrounded estimate
+// with its error bound, and each vector width the processor can run.
+#pragma once
+
+#include "calkowanie/sine.hpp"
+
+#include <cstddef>
+
+namespace calkowanie::sine_detail {
+
+struct fast_path_estimate {
+    bool in_fast_domain;  // 2^-26 <= |x| < 2^20
+    double hi;
+    double lo;
+    double err;  // claimed: |hi + lo - |sin x|| <= err
+};
+
+// The fast path for one argument, reduced by the short reduction.
+fast_path_estimate abs_sine_fast_path(double x);
+
+// avx2_fma and avx512 take the kernel's exact products fused; the bits are
+// the same on all four.
+enum class vector_width { sse2, avx2, avx2_fma, avx512 };
+
+bool vector_width_available(vector_width width);
+
+// abs_sine_block on the given width, which must be available; chain may be
+// null.
+void abs_sine_block_on(vector_width width, const double* x, double* y, std::size_t n,
+                       term_sum* chain = nullptr);
+
+}  // namespace calkowanie::sine_detail

@@ -1,0 +1,432 @@
+// The fast path of |sin x|, written once over a lane type: double for one
+// argument at a time, GCC vector types for 4, 8 or 16 at once.  Every lane
+// does the same operations in the same order as the scalar code, so the bits
+// do not depend on the width.  Only +, -, * and exact bit operations are
+// used, and no libm call.  The build forbids contraction; the one fused
+// multiply-add here is asked for by name, where it gives the same value as
+// the unfused code (see fused_product_error).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <type_traits>
+
+namespace calkowanie::sine_detail {
+
+typedef double double2 __attribute__((vector_size(16)));
+typedef double double4 __attribute__((vector_size(32)));
+typedef double double8 __attribute__((vector_size(64)));
+typedef double double16 __attribute__((vector_size(128)));
+typedef std::uint64_t bits2 __attribute__((vector_size(16)));
+typedef std::uint64_t bits4 __attribute__((vector_size(32)));
+typedef std::uint64_t bits8 __attribute__((vector_size(64)));
+typedef std::uint64_t bits16 __attribute__((vector_size(128)));
+
+template <class T>
+struct lane_bits;
+template <>
+struct lane_bits<double> {
+    using type = std::uint64_t;
+};
+template <>
+struct lane_bits<double2> {
+    using type = bits2;
+};
+template <>
+struct lane_bits<double4> {
+    using type = bits4;
+};
+template <>
+struct lane_bits<double8> {
+    using type = bits8;
+};
+template <>
+struct lane_bits<double16> {
+    using type = bits16;
+};
+template <class T>
+using bits_of = typename lane_bits<T>::type;
+
+template <class T>
+constexpr int lane_count = sizeof(T) / sizeof(double);
+
+struct sine_table_row {
+    double a_high, a_low, b_high, b_low;
+};
+
+#include "sine_table.inc"
+
+// The fast path covers 2^-26 <= |x| < 2^20.  Below, |sin x| rounds to |x|;
+// above, the exact reduction by pi/2 comes first.  The short reduction needs
+// j = nearest(x / (pi/512)) below 2^29, so that j times C1, C2 and C3 (at
+// most 24 bits each) is exact: that holds up to |x| = 2^29 pi/512, about
+// 2^21.6, and 2^20 is the power of two below it (there j < 2^28).
+constexpr double fast_path_low = 0x1p-26;
+constexpr double fast_path_high = 0x1p20;
+
+// Adding and then subtracting this rounds a double below 2^51 in magnitude
+// to the nearest integer, which the sum's low bits then hold.
+constexpr double round_to_integer = 0x1.8p52;
+
+// Factor of Veltkamp's split: hi = c - (c - v) with c = v * (2^27 + 1) keeps
+// the high 26 bits of v, and v - hi the rest.
+constexpr double veltkamp_factor = 134217729.0;
+
+// Taylor coefficients of sin t - t and cos t - 1 + t^2/2, as doubles.
+constexpr double sin_3 = -0x1.5555555555555p-3;  // -1/6
+constexpr double sin_5 = 0x1.1111111111111p-7;   // 1/120
+constexpr double sin_7 = -0x1.a01a01a01a01ap-13; // -1/5040
+constexpr double cos_4 = 0x1.5555555555555p-5;   // 1/24
+constexpr double cos_6 = -0x1.6c16c16c16c17p-10; // -1/720
+
+// Error budget of the fast path.  u = 2^-53, v = |sin x|, x = j pi/512 + t,
+// a = (j mod 512) pi/512, |t| <= pi/1024 < 2^-8.3, z = t^2 < 2^-16.6, and
+// v = |A cos t + B sin t| with A = sin a, B = cos a.  Then |A| <= 2.001 v
+// and |B t| <= 1.001 v in every row.
+//   Absolute, growing like j (j < 2^28 below 2^20):
+//     pi/512 - (C1 + C2 + C3 + C4), times j ................... 2^-138.5 j
+//     j C4 rounded ........................................... 2^-137.3 j
+//     tl = e2 - j C4 rounded (|j C4| part) ..................... 2^-137.3 j
+//     B_l times the j C4 in tl, left out ....................... 2^-138.3 j
+//   Relative, independent of t:
+//     tl rounded (|e2| part), B tl rounded ...................... 2^-104
+//     huge arguments: reduce_half_pi_large's 2^-100 |r| ........ 2^-99.3
+//     A and B in the table as pairs of doubles ................. 2^-104.5
+//     terms left out (A tl^2/2, B_l tl, A_l (t^2 - th^2)) ...... 2^-104
+//   Relative, growing like z:
+//     sin t - t: t rounded, t^2, t^3, Horner, times B_h ......... 1.5 u z
+//     A_h th^2 / 2 rounded ..................................... 1.0 u z
+//     the two roundings of the low sum that hold B (sin t - t) . 0.34 u z
+//     B_l (sin t - t) left out ................................. 0.09 u z
+//     Taylor tails t^9/9!, t^8/8! .............................. 2^-63 z
+//   The exact steps (two-products, two-sums, t0 and s) add nothing.
+// So |hi + lo - v| <= v (2^-98.5 + 2.95 u z) + 2^-135.7 j, which the
+// constants below round up, leaving room for the rounding of err itself and
+// of the test (2^-105 v).  Two of them are taken with room to spare, so
+// that the errors seen on millions of arguments (sine_fast_path_check.py)
+// stay within a quarter of the bound: the z terms, seen up to 1.0 u z in row
+// 1 (where |A| = 1.6 v), are taken as 6 u z; the j terms, met nearly in full
+// near multiples of pi, four times over.  Either costs only a few more
+// arguments left to the accurate path.  tests/sine_bounds_proof.py works
+// every line of this budget out again from the constants here and in
+// sine_table.inc, and fails when one of them no longer fits.
+constexpr double error_relative = 0x1p-98;
+constexpr double error_relative_per_z = 0x1.8p-51;  // 6 u
+constexpr double error_per_j = 0x1p-133;
+
+// The builtin rather than std::bit_cast: never a call, even unoptimized, so
+// no vector crosses a function compiled for another instruction set.
+template <class T>
+[[gnu::always_inline]] inline bits_of<T> to_bits(T v)
+{
+    return __builtin_bit_cast(bits_of<T>, v);
+}
+
+template <class T>
+[[gnu::always_inline]] inline T from_bits(bits_of<T> b)
+{
+    return __builtin_bit_cast(T, b);
+}
+
+// Masks (all ones or zero in each lane) come from integer arithmetic on the
+// bits rather than from comparisons, which GCC does lane by lane on vectors
+// wider than the registers.
+
+// All ones where the bits are zero.
+template <class B>
+[[gnu::always_inline]] inline B all_ones_if_zero(B bits)
+{
+    return ((bits | (0 - bits)) >> 63) - 1;
+}
+
+// All ones where 2^-26 <= ax < 2^20, for ax = |x| (NaN included).  The bits
+// of non-negative doubles order as their values, and b - c, both below
+// 2^63, borrows into the top bit exactly when b < c.
+template <class T>
+[[gnu::always_inline]] inline bits_of<T> in_fast_domain(T ax)
+{
+    const bits_of<T> b = to_bits(ax);
+    const bits_of<T> at_least_low = ((b - to_bits(fast_path_low)) >> 63) - 1;
+    const bits_of<T> below_high = 0 - ((b - to_bits(fast_path_high)) >> 63);
+    return at_least_low & below_high;
+}
+
+// The exact error of a rounded product, a b - p for p = a * b rounded, in
+// one fused multiply-subtract per register instead of Dekker's seventeen
+// operations.  Both are exact, so both give the same double, and the
+// estimate, its bound and the rounding test are bit for bit the same as on
+// the unfused paths.  What exactness needs: a b - p is a double when the
+// exponents of a and b add up to at least -970 (the error is then a
+// multiple of 2^-1074 below ulp(p)); Dekker's split needs as much and no
+// overflow.  Here |th| is 0 or at least 2^-81, and |B_h| at least 2^-404
+// (row 256, cos(pi/2) as the table holds it); the exponents add up to -485
+// at worst, far from it (tests/sine_bounds_proof.py works these out again
+// from the constants).
+//
+// Inline assembly, not the intrinsics: those may only be called from
+// functions built for their instruction set, and this kernel is a template
+// built for none, always inlined into a function that is.  Register is the
+// vector type of one register (4 doubles for AVX2, 8 for AVX-512); T may
+// hold two of them.
+//
+// Clang checks an operand's register class against the template's own
+// instruction set, not the one it is inlined into, and refuses these; its
+// builds take Dekker's products and load the rows lane by lane on every
+// width, which gives the same doubles.
+#if defined(__clang__)
+constexpr bool fused_assembly = false;
+#else
+constexpr bool fused_assembly = true;
+#endif
+
+template <class Register>
+[[gnu::always_inline]] inline Register product_error_one_register(Register a, Register b,
+                                                                  Register p)
+{
+    // p = a b - p, rounded once.
+    asm("vfmsub231pd %2, %1, %0" : "+v"(p) : "v"(a), "v"(b));
+    return p;
+}
+
+template <class Register, class T>
+[[gnu::always_inline]] inline T fused_product_error(T a, T b, T p)
+{
+    if constexpr (sizeof(T) == sizeof(Register)) {
+        return product_error_one_register(a, b, p);
+    } else {
+        static_assert(sizeof(T) == 2 * sizeof(Register));
+        struct halves {
+            Register first, second;
+        };
+        const halves ha = __builtin_bit_cast(halves, a);
+        const halves hb = __builtin_bit_cast(halves, b);
+        const halves hp = __builtin_bit_cast(halves, p);
+        const halves e{product_error_one_register(ha.first, hb.first, hp.first),
+                       product_error_one_register(ha.second, hb.second, hp.second)};
+        return __builtin_bit_cast(T, e);
+    }
+}
+
+// The row of the table for each lane.
+template <class T>
+struct table_values {
+    T a_high, a_low, b_high, b_low;
+};
+
+// Lane by lane; the wider paths may load the same values with gather
+// instructions instead.
+template <class T>
+[[gnu::always_inline]] inline table_values<T> load_rows(bits_of<T> row)
+{
+    if constexpr (lane_count<T> == 1) {
+        const sine_table_row& r = sine_table[row];
+        return {r.a_high, r.a_low, r.b_high, r.b_low};
+    } else {
+        // GCC 12 takes the lane stores for reads of an uninitialized vector.
+        // Clang has no such warning group, and would warn of the pragma.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+        table_values<T> out{};
+        for (int l = 0; l < lane_count<T>; ++l) {
+            const sine_table_row& r = sine_table[row[l]];
+            out.a_high[l] = r.a_high;
+            out.a_low[l] = r.a_low;
+            out.b_high[l] = r.b_high;
+            out.b_low[l] = r.b_low;
+        }
+        return out;
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
+    }
+}
+
+template <class T>
+struct reduced_argument {
+    T th;
+    T tl;
+    T j;
+    bits_of<T> row;  // j mod 512
+};
+
+// x + xl - j pi/512 = th + tl for the j nearest (x + xl) / (pi/512), for
+// |x| < 2^20, |xl| <= ulp(x) / 2.  With kAddLow false, xl is taken as 0 and
+// not added (adding a zero costs an operation and may flip a zero's sign).
+template <bool kAddLow, class T>
+[[gnu::always_inline]] inline reduced_argument<T> reduce_pi_512(T x, T xl)
+{
+    const T shifted = x * inverse_pi_512 + round_to_integer;
+    const T j = shifted - round_to_integer;
+    // |j| < 2^28 and C1, C2, C3 have at most 24 bits: the products are exact.
+    // For j != 0, |x| >= 2^-8.4, so x, j C1 and j C2 are multiples of 2^-61
+    // and t0, s are below 2^-8 + |j C2|: both differences are exact.
+    const T t0 = x - j * pi_512_1;
+    const T s = t0 - j * pi_512_2;
+    const T p3 = j * pi_512_3;
+    const T s2 = s - p3;
+    const T sv = s2 - s;
+    const T e2 = (s - (s2 - sv)) - (p3 + sv);
+    T tl = e2 - j * pi_512_4;
+    if constexpr (kAddLow) {
+        tl = tl + xl;
+    }
+    return {s2, tl, j, to_bits(shifted) & (sine_table_rows - 1)};
+}
+
+template <class T>
+struct sine_estimate {
+    T hi;
+    T lo;
+    T err;  // |hi + lo - |sin x|| <= err
+};
+
+// FmaRegister void: Dekker's products, on every processor; otherwise the
+// vector type of one register of a path built for FMA (fused_product_error).
+template <class T, class FmaRegister = void>
+[[gnu::always_inline]] inline sine_estimate<T> abs_sine_reduced(const reduced_argument<T>& r,
+                                                                const table_values<T>& row)
+{
+    const T th = r.th;
+    const T tl = r.tl;
+    const T a_high = row.a_high;
+    const T a_low = row.a_low;
+    const T b_high = row.b_high;
+    const T b_low = row.b_low;
+
+    // sin(a + t) = A cos t + B sin t
+    //   = A + B th + B tl - A t^2/2 + B (sin t - t) + A (cos t - 1 + t^2/2)
+    // B_h th = p + pe and th^2 = q + qe, both exactly.
+    const T p = b_high * th;
+    const T q = th * th;
+    T pe;
+    T qe;
+    if constexpr (std::is_void_v<FmaRegister> || !fused_assembly) {
+        // Dekker.
+        const T c = th * veltkamp_factor;
+        const T th_high = c - (c - th);
+        const T th_low = th - th_high;
+        // Splitting B_h here costs less than loading its halves lane by lane.
+        const T cb = b_high * veltkamp_factor;
+        const T b_split_high = cb - (cb - b_high);
+        const T b_split_low = b_high - b_split_high;
+        pe = (((b_split_high * th_high - p) + b_split_high * th_low) + b_split_low * th_high) +
+             b_split_low * th_low;
+        qe = ((th_high * th_high - q) + 2.0 * th_high * th_low) + th_low * th_low;
+    } else {
+        pe = fused_product_error<FmaRegister>(b_high, th, p);
+        qe = fused_product_error<FmaRegister>(th, th, q);
+    }
+
+    // |A_h| >= 2 |p| but in row 0, where A_h = 0: the fast two-sums are exact.
+    const T s = a_high + p;
+    const T se = (a_high - s) + p;
+    const T big = -(a_high * q) * 0.5;
+    const T s2 = s + big;
+    const T se2 = (s - s2) + big;
+
+    const T t = th + tl;
+    const T z = t * t;
+    const T sin_tail = t * z * (sin_3 + z * (sin_5 + z * sin_7));
+    const T cos_tail = z * z * (cos_4 + z * cos_6);
+    // t^2 - q, without tl^2
+    const T square_rest = qe + 2.0 * th * tl;
+    T small = b_low * th + b_high * tl;
+    small = small + (a_low + pe);
+    small = small - 0.5 * (a_high * square_rest + a_low * q);
+    small = small + a_high * cos_tail;
+    small = small + b_high * sin_tail;
+    const T low = (se + se2) + small;
+
+    const T signed_hi = s2 + low;
+    const T signed_lo = (s2 - signed_hi) + low;
+    // Near a multiple of pi, sin(a + t) may be negative.
+    const bits_of<T> sign = to_bits(signed_hi) & 0x8000000000000000u;
+    const T hi = from_bits<T>(to_bits(signed_hi) ^ sign);
+    const T lo = from_bits<T>(to_bits(signed_lo) ^ sign);
+    const T err = hi * (error_relative + error_relative_per_z * z) + r.j * error_per_j;
+    return {hi, lo, err};
+}
+
+// One column of the table for the lanes of one register, gathered by the
+// processor: the same values load_rows reads lane by lane.  Assembly for the
+// reason fused_product_error gives.
+template <class Register, class Index>
+[[gnu::always_inline]] inline Register gather_one_register(const double* column, Index index)
+{
+    Register out;
+    if constexpr (sizeof(Register) == 64) {
+        // AVX-512: a mask register of all ones, used up by the gather; the
+        // zeroing breaks the dependence on the old contents.
+        unsigned short mask;
+        asm("kxnorw %[m], %[m], %[m]\n\t"
+            "vpxord %[out], %[out], %[out]\n\t"
+            "vgatherqpd (%[base],%[index],8), %[out]%{%[m]%}"
+            : [out] "=&v"(out), [m] "=&Yk"(mask)
+            : [base] "r"(column), [index] "v"(index), "m"(sine_table));
+    } else {
+        static_assert(sizeof(Register) == 32);
+        // AVX2: the mask is a vector of all ones, used up likewise.
+        Register mask;
+        asm("vpcmpeqd %[m], %[m], %[m]\n\t"
+            "vxorpd %[out], %[out], %[out]\n\t"
+            "vgatherqpd %[m], (%[base],%[index],8), %[out]"
+            : [out] "=&x"(out), [m] "=&x"(mask)
+            : [base] "r"(column), [index] "x"(index), "m"(sine_table));
+    }
+    return out;
+}
+
+template <class Register, class T>
+[[gnu::always_inline]] inline T gather_column(std::size_t column, bits_of<T> row)
+{
+    // Rows are four doubles: the row's first double is at index 4 row.
+    const bits_of<T> index = row << 2;
+    const double* base = &sine_table[0].a_high + column;
+    using index_register = bits_of<Register>;
+    if constexpr (sizeof(T) == sizeof(Register)) {
+        return gather_one_register<Register>(base, index);
+    } else {
+        static_assert(sizeof(T) == 2 * sizeof(Register));
+        struct index_halves {
+            index_register first, second;
+        };
+        struct halves {
+            Register first, second;
+        };
+        const index_halves i = __builtin_bit_cast(index_halves, index);
+        const halves out{gather_one_register<Register>(base, i.first),
+                         gather_one_register<Register>(base, i.second)};
+        return __builtin_bit_cast(T, out);
+    }
+}
+
+// FmaRegister as for abs_sine_reduced: the paths built for FMA (AVX2 with
+// FMA, AVX-512) gather the rows too.
+template <class T, class FmaRegister = void>
+[[gnu::always_inline]] inline sine_estimate<T> abs_sine_reduced(const reduced_argument<T>& r)
+{
+    if constexpr (std::is_void_v<FmaRegister> || !fused_assembly) {
+        return abs_sine_reduced<T, FmaRegister>(r, load_rows<T>(r.row));
+    } else {
+        static_assert(sizeof(sine_table_row) == 4 * sizeof(double));
+        const table_values<T> row{gather_column<FmaRegister, T>(0, r.row),
+                                  gather_column<FmaRegister, T>(1, r.row),
+                                  gather_column<FmaRegister, T>(2, r.row),
+                                  gather_column<FmaRegister, T>(3, r.row)};
+        return abs_sine_reduced<T, FmaRegister>(r, row);
+    }
+}
+
+// All ones where err cannot move hi + lo to another double: then hi is
+// |sin x| correctly rounded.  lo -+ err are rounded, by at most 2^-106 hi,
+// which the bound's relative part leaves room for.  (The two ends are
+// positive, so equal bits mean equal values.)
+template <class T>
+[[gnu::always_inline]] inline bits_of<T> rounding_is_decided(const sine_estimate<T>& e)
+{
+    return all_ones_if_zero(to_bits(e.hi + (e.lo - e.err)) ^ to_bits(e.hi + (e.lo + e.err)));
+}
+
+}  // namespace calkowanie::sine_detail

@@ -1,0 +1,43 @@
+// The terminal on standard input, kept as the user had it while the program
+// changes its settings for a while.
+#pragma once
+
+#include <csignal>
+#include <iterator>
+
+#include <termios.h>
+
+namespace calkowanie {
+
+class terminal_guard {
+public:
+    // Saves the terminal's settings and makes the signals that end a program
+    // (Ctrl+C, Ctrl+\, termination, hang-up) put them back first, then take
+    // their course as before.  Ctrl+Z puts them back while the program is
+    // stopped, and a continue in the foreground sets the program's again.
+    // Signals the user has chosen to ignore (nohup, say) stay ignored.
+    // Inactive when standard input is not a terminal.
+    terminal_guard();
+    // Puts the settings back, dropping input that nobody has read (the rest
+    // of a key, keys typed meanwhile), and the signal handlers.
+    ~terminal_guard();
+
+    terminal_guard(const terminal_guard&) = delete;
+    terminal_guard& operator=(const terminal_guard&) = delete;
+
+    bool active() const { return active_; }
+    // The settings as they were; meaningful only when active.
+    const termios& original() const;
+    // Changes the settings; the guard still puts the saved ones back.
+    void apply(const termios& settings, int when) const;
+    // Whether the user had `signal_number` ignored before the guard began.
+    bool ignored(int signal_number) const;
+
+private:
+    static constexpr int guarded_signals[] = {SIGINT, SIGQUIT, SIGTERM, SIGHUP};
+
+    bool active_;
+    struct sigaction previous_[std::size(guarded_signals)];
+};
+
+}  // namespace calkowanie

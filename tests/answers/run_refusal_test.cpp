@@ -1,0 +1,56 @@
+#include "calkowanie/run_refusal.hpp"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+using namespace calkowanie;
+
+namespace {
+
+struct run_case {
+    double a, b, n;
+    // The start of the refusal, or nullptr for a run that has an area.
+    const char* refusal;
+};
+
+constexpr double largest = std::numeric_limits<double>::max();
+
+constexpr run_case run_cases[] = {
+    {0, 1, 4, nullptr},
+    {5, 5, 10, nullptr},  // equal limits: the area is 0, and that is true
+    {0, 1, 0.51, nullptr},  // one midpoint, at 0.98..., lies inside
+    {-largest, largest, 4, "blad: przedzial od \"-1.7976931348623157e+308\" do"},
+    {1, 0, 1, "blad: koniec przedzialu: \"0\" jest mniejszy niz poczatek \"1\""},
+    {1, 0, 0, "blad: koniec przedzialu: \"0\" jest mniejszy"},
+    {0, 1, 0, "blad: liczba przedzialow: \"0\" nie jest dodatnia"},
+    {5, 5, 0, "blad: liczba przedzialow: \"0\" nie jest dodatnia"},
+    {0, 1, -1, "blad: liczba przedzialow: \"-1\" nie jest dodatnia"},
+    {0, 1, 0.25, "blad: liczba przedzialow: \"0.25\" jest za mala"},
+    {0, 1, 0.5, "blad: liczba przedzialow: \"0.5\" jest za mala"},  // the midpoint is b
+    {0, 1, 1e-310, "blad: liczba przedzialow: \"1e-310\" jest za mala"},  // infinite step
+    {0, 1e-300, 1e300, "blad: krok 0 = "},  // the step underflows to zero
+};
+
+TEST(RefuseRun, RefusesEveryRunWithoutAnHonestArea)
+{
+    for (const auto& c : run_cases) {
+        SCOPED_TRACE(testing::Message() << c.a << " " << c.b << " " << c.n);
+        const auto refusal = refuse_run(c.a, c.b, c.n);
+        if (c.refusal == nullptr) {
+            EXPECT_FALSE(refusal.has_value()) << *refusal;
+        } else {
+            ASSERT_TRUE(refusal.has_value());
+            EXPECT_EQ(refusal->rfind(c.refusal, 0), 0u) << *refusal;
+        }
+    }
+}
+
+TEST(RefuseRange, SaysWhatToTypeForReversedLimits)
+{
+    EXPECT_EQ(refuse_range(2.5, -1),
+              "blad: koniec przedzialu: \"-1\" jest mniejszy niz poczatek \"2.5\"; podaj "
+              "mniejsza liczbe jako poczatek: od -1 do 2.5");
+}
+
+}  // namespace

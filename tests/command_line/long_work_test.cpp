@@ -1,0 +1,53 @@
+// The gate before work of more than a day.
+#include "long_work.hpp"
+
+#include <gtest/gtest.h>
+
+using namespace calkowanie;
+
+namespace {
+
+TEST(LongWork, CountsTheSamplesOfARunFromItsPlan)
+{
+    // Hand count: h = 1/4, midpoints 1/8, 3/8, 5/8, 7/8.
+    EXPECT_EQ(samples_of_run(0, 1, 4), 4.0);
+    // h = 1/2.5 = 0.4: midpoints 0.2, then 0.6000000000000001; the next,
+    // 1.0 in doubles, is not below b = 1 (the rule takes ceil(2.5 - 1/2) = 2
+    // rectangles).
+    EXPECT_EQ(samples_of_run(0, 1, 2.5), 2.0);
+    // The step 1 is lost beside 1e17: found at once, no work at all.
+    EXPECT_EQ(samples_of_run(1e17, 100000000000001024.0, 1024), 0.0);
+}
+
+TEST(LongWork, RefusesOnlyWhatCannotEndWithinADay)
+{
+    // 2 ns a sample: 86400 / 2e-9 = 4.32e13 samples a day on one thread.
+    EXPECT_EQ(samples_within_a_day(1), 4.32e13);
+    EXPECT_EQ(samples_within_a_day(4), 4 * 4.32e13);
+    EXPECT_FALSE(refuse_long_work(4.32e13, 1, "x"));
+    EXPECT_FALSE(refuse_long_work(1e14, 3, "x"));
+    // 1e14 samples on one thread: 2e5 s = 55.5 h = 2 days (whole days, down).
+    EXPECT_EQ(refuse_long_work(1e14, 1, "podaj mniej"),
+              "blad: 1e+14 probek to co najmniej 2 dni liczenia na 1 watku, ponad dobe;"
+              " podaj mniej");
+    // 5e13 on one thread: 1e5 s = 27.7 h.
+    EXPECT_EQ(refuse_long_work(5e13, 1, "x"),
+              "blad: 5e+13 probek to co najmniej 27 h liczenia na 1 watku, ponad dobe; x");
+    // 1e18 on two threads: 1e9 s = 11574 days = 31 years.
+    EXPECT_EQ(refuse_long_work(1e18, 2, "x"),
+              "blad: 1e+18 probek to co najmniej 11574 dni (ponad 31 lat) liczenia na 2"
+              " watkach, ponad dobe; x");
+}
+
+TEST(LongWork, StepsThroughCountsOfOneDigit)
+{
+    EXPECT_EQ(round_down_to_one_digit(8.64e13), 8e13);
+    EXPECT_EQ(round_down_to_one_digit(1000), 1000);
+    EXPECT_EQ(round_down_to_one_digit(999.9), 900);
+    EXPECT_EQ(round_down_to_one_digit(0.3), 1);
+    EXPECT_EQ(next_one_digit_below(8e13), 7e13);
+    EXPECT_EQ(next_one_digit_below(1e13), 9e12);
+    EXPECT_EQ(next_one_digit_below(1), 0.9);
+}
+
+}  // namespace

@@ -1,0 +1,375 @@
+#include "calkowanie/file_output.hpp"
+#include "plot_errors.hpp"
+#include "plot_rectangles.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <numbers>
+#include <string>
+#include <vector>
+
+using namespace calkowanie;
+
+namespace {
+
+using attributes = std::map<std::string, std::string>;
+
+// The attributes of one element's start tag: name="value" pairs.
+attributes attributes_of(const std::string& tag)
+{
+    attributes values;
+    for (std::size_t at = 0;;) {
+        const auto equals = tag.find("=\"", at);
+        if (equals == std::string::npos) {
+            return values;
+        }
+        const auto name_start = tag.rfind(' ', equals) + 1;
+        const auto value_end = tag.find('"', equals + 2);
+        values[tag.substr(name_start, equals - name_start)] =
+            tag.substr(equals + 2, value_end - equals - 2);
+        at = value_end + 1;
+    }
+}
+
+// The elements <tag .../> directly inside the group with the given id, each
+// as its attributes; the plots write no nested groups there.  (Plain string
+// search: std::regex recurses once a character and overflows the stack on
+// a long path.)
+std::vector<attributes> elements_in_group(const std::string& svg, const std::string& id,
+                                          const std::string& tag)
+{
+    const auto start = svg.find("<g id=\"" + id + "\"");
+    if (start == std::string::npos) {
+        return {};
+    }
+    const auto end = svg.find("</g>", start);
+    std::vector<attributes> found;
+    for (auto at = svg.find("<" + tag + " ", start); at < end; at = svg.find("<" + tag + " ", at + 1)) {
+        found.push_back(attributes_of(svg.substr(at, svg.find("/>", at) - at)));
+    }
+    return found;
+}
+
+double number(const attributes& element, const char* name)
+{
+    return std::stod(element.at(name));
+}
+
+rectangles_plot run(double a, double b, double n)
+{
+    rectangles_plot plot;
+    plot.a = a;
+    plot.b = b;
+    plot.count = n;
+    plot.step = (b - a) / n;
+    plot.estimate = 1.0;
+    plot.true_area = 1.0;
+    return plot;
+}
+
+// Coordinates are written with two decimals.
+constexpr double pixel_rounding = 0.011;
+
+// Hand derivation for 0 .. 6.3 with 12 rectangles: h = 0.525, so rectangle k
+// spans [0.525 k, 0.525 (k + 1)] around 0.2625 + 0.525 k, and the last one
+// ends at b.  The x axis maps [0, 6.3] onto 720 pixels from 70: 60 pixels a
+// rectangle, the left edges at 70 + 60 k.  The range holds a crest, so the y
+// axis runs from 0 to 1.1 over 340 pixels upwards from 430.
+TEST(RectanglesPlot, SmallRunHasOneRectangleASampleWhereTheLoopPutsIt)
+{
+    const std::string svg = rectangles_svg(run(0, 6.3, 12));
+    const auto rectangles = elements_in_group(svg, "rectangles", "rect");
+    const auto samples = elements_in_group(svg, "samples", "circle");
+    ASSERT_EQ(rectangles.size(), 12u);
+    ASSERT_EQ(samples.size(), 12u);
+    for (int k = 0; k < 12; ++k) {
+        SCOPED_TRACE(k);
+        const double height = std::fabs(std::sin(0.2625 + 0.525 * k)) * 340 / 1.1;
+        EXPECT_NEAR(number(rectangles[k], "x"), 70 + 60 * k, pixel_rounding);
+        EXPECT_NEAR(number(rectangles[k], "width"), 60, pixel_rounding);
+        EXPECT_NEAR(number(rectangles[k], "y"), 430 - height, pixel_rounding);
+        EXPECT_NEAR(number(rectangles[k], "height"), height, pixel_rounding);
+        EXPECT_NEAR(number(samples[k], "cx"), 100 + 60 * k, pixel_rounding);
+        EXPECT_NEAR(number(samples[k], "cy"), 430 - height, pixel_rounding);
+    }
+    EXPECT_NE(svg.find(">pi</text>"), std::string::npos);
+    EXPECT_NE(svg.find(">2pi</text>"), std::string::npos);
+    EXPECT_EQ(svg.find("pokazane jako pas"), std::string::npos);
+    // The last edge is b up to the rounding of the points: nothing to mark.
+    EXPECT_EQ(svg.find(">b = "), std::string::npos);
+}
+
+// A count of 0.8 on [0, 4] gives h = 5: one rectangle around 2.5 that
+// overhangs b by 1, so the x axis runs to 5 and the rectangle fills it.
+TEST(RectanglesPlot, AxisReachesARectangleThatOverhangsTheEnd)
+{
+    const std::string svg = rectangles_svg(run(0, 4, 0.8));
+    const auto rectangles = elements_in_group(svg, "rectangles", "rect");
+    EXPECT_NE(svg.find(">b = 4</text>"), std::string::npos);
+    ASSERT_EQ(rectangles.size(), 1u);
+    EXPECT_NEAR(number(rectangles[0], "x"), 70, pixel_rounding);
+    EXPECT_NEAR(number(rectangles[0], "width"), 720, pixel_rounding);
+}
+
+// 10^8 rectangles of 7.2e-6 pixels: a band whose top in each pixel column is
+// |sin| at the column's middle (the rectangles there are far narrower than
+// the 2 decimals written), and a file of a fixed size.
+TEST(RectanglesPlot, HugeCountIsABandThatFollowsTheTops)
+{
+    const std::string svg = rectangles_svg(run(0, 6.3, 1e8));
+    EXPECT_LT(svg.size(), 300'000u);
+    EXPECT_NE(svg.find("prostokaty wezsze niz 2 piksele: pokazane jako pas"), std::string::npos);
+    EXPECT_TRUE(elements_in_group(svg, "rectangles", "rect").empty());
+    const auto band = elements_in_group(svg, "band", "path");
+    ASSERT_EQ(band.size(), 1u);
+    // Each column is "V<top>H<right edge>".
+    const std::string d = band[0].at("d");
+    int columns = 0;
+    for (auto v = d.find('V'); v != std::string::npos; v = d.find('V', v + 1)) {
+        const auto h = d.find_first_not_of("0123456789.", v + 1);
+        if (d[h] != 'H') {
+            continue;  // the way down to the axis at the end
+        }
+        const double top = std::stod(d.substr(v + 1, h - v - 1));
+        const double right = std::stod(d.substr(h + 1));
+        const double middle = (right - 0.5 - 70) / 720 * 6.3;
+        EXPECT_NEAR(top, 430 - std::fabs(std::sin(middle)) * 340 / 1.1, pixel_rounding)
+            << "column ending at " << right;
+        ++columns;
+    }
+    EXPECT_EQ(columns, 720);
+}
+
+struct odd_run {
+    const char* what;
+    double a, b, n;
+    std::size_t rectangles;
+    const char* note;  // part of a note the picture must carry, or ""
+};
+
+const odd_run odd_runs[] = {
+    {"reversed limits", 3, 0, 10, 0, "brak prostokatow"},
+    {"equal limits", 2, 2, 10, 0, "brak prostokatow"},
+    {"count zero", 0, 3, 0, 0, "brak prostokatow"},
+    {"negative count", 0, 3, -4, 0, "brak prostokatow"},
+    {"both reversed", 3, 0, -4, 0, "brak prostokatow"},
+    {"count below one", 0, 3, 0.5, 0, "brak prostokatow"},
+    {"fractional count", 0, 5, 2.5, 2, ""},
+    {"limits far from zero", 1e17, 1e17 + 1024, 4, 4, ""},
+    // The step 16/3 is lost beside 1e17: the loop stands still.
+    {"step lost in rounding", 1e17, 1e17 + 16, 3, 1, "krok ginie w zaokragleniu"},
+    {"many periods", 0, 1000, 100, 100, ""},
+    {"limits far apart", -1e307, 1e307, 10, 10, ""},
+    // b - a overflows: the step is infinite and the loop visits no point.
+    {"limits near the largest double", -1e308, 1e308, 10, 0, "brak prostokatow"},
+};
+
+TEST(RectanglesPlot, OddRunsGiveAPictureWithTheirRectanglesAndNotes)
+{
+    for (const odd_run& c : odd_runs) {
+        SCOPED_TRACE(c.what);
+        const std::string svg = rectangles_svg(run(c.a, c.b, c.n));
+        EXPECT_EQ(elements_in_group(svg, "rectangles", "rect").size(), c.rectangles);
+        EXPECT_NE(svg.find(c.note), std::string::npos);
+        EXPECT_EQ(svg.find("nan"), std::string::npos);
+        EXPECT_EQ(svg.find("inf"), std::string::npos);
+        EXPECT_LT(svg.size(), 300'000u);
+    }
+}
+
+TEST(RectanglesPlot, TitleNamesTheRunAndEscapesNothingItNeedNot)
+{
+    rectangles_plot plot = run(0, 6.3, 12);
+    plot.estimate = 4.046094995;
+    plot.true_area = 4.000141364;
+    const std::string svg = rectangles_svg(plot);
+    EXPECT_NE(svg.find("od 0 do 6.3, n = 12"), std::string::npos);
+    EXPECT_NE(svg.find("przyblizenie = 4.046094995"), std::string::npos);
+    EXPECT_NE(svg.find("pole dokladne = 4.000141364"), std::string::npos);
+    EXPECT_NE(svg.find("y = |sin x|"), std::string::npos);
+}
+
+// Method errors 0.1 n^-2 lie exactly on the rule's slope: every marker must
+// sit on the guide line, whatever the sign of the error.
+TEST(ErrorsPlot, ErrorsOfTheRulesOrderLieOnTheGuide)
+{
+    error_plot plot{0, 3, {}, {}};
+    for (int k = 0; k <= 8; ++k) {
+        const double n = std::pow(10.0, k);
+        const double rounding = k == 2 ? 0.0 : 1e-17 * n;  // one zero: left out
+        plot.rows.push_back({n, (k % 2 ? -0.1 : 0.1) / (n * n), rounding});
+    }
+    const std::string svg = errors_svg(plot);
+    const auto markers = elements_in_group(svg, "method-error", "circle");
+    EXPECT_EQ(elements_in_group(svg, "rounding", "rect").size(), 8u);
+    ASSERT_EQ(markers.size(), 9u);
+    const auto guide = elements_in_group(svg, "slope-guide", "line");
+    ASSERT_EQ(guide.size(), 1u);
+    const double x1 = number(guide[0], "x1"), y1 = number(guide[0], "y1");
+    const double x2 = number(guide[0], "x2"), y2 = number(guide[0], "y2");
+    for (const auto& m : markers) {
+        const double x = number(m, "cx");
+        EXPECT_NEAR(number(m, "cy"), y1 + (y2 - y1) * (x - x1) / (x2 - x1), 0.05) << "at x " << x;
+    }
+    // Equal steps in the count: one decade each.
+    EXPECT_NEAR(number(markers[1], "cx") - number(markers[0], "cx"),
+                number(markers[8], "cx") - number(markers[7], "cx"), pixel_rounding);
+    EXPECT_NE(svg.find("pominiete zera: zaokraglenie przy n = 100"), std::string::npos);
+    // 1e-17 n against 0.1 n^-2: equal at n = 10^(16/3), so larger from 1e6 on.
+    EXPECT_NE(svg.find("od n = 1e6 przewaza zaokraglenie"), std::string::npos);
+}
+
+TEST(ErrorsPlot, NothingToShowStillGivesAxesAndSaysSo)
+{
+    for (const auto& rows : {std::vector<error_row>{}, std::vector<error_row>{{1, 0, 0}, {10, 0, NAN}}}) {
+        const std::string svg = errors_svg({0, 3, rows, {}});
+        EXPECT_NE(svg.find("brak wartosci do pokazania"), std::string::npos);
+        EXPECT_TRUE(elements_in_group(svg, "method-error", "circle").empty());
+        EXPECT_EQ(svg.find("nan"), std::string::npos);
+    }
+}
+
+std::vector<std::string> labels(const std::vector<axis_tick>& ticks)
+{
+    std::vector<std::string> found;
+    for (const axis_tick& tick : ticks) {
+        found.push_back(tick.label + (tick.superscript.empty() ? "" : "^" + tick.superscript));
+    }
+    return found;
+}
+
+using labels_list = std::vector<std::string>;
+
+TEST(AxisTicks, MultiplesOfPiWhereTheRangeIsAFewPeriods)
+{
+    EXPECT_EQ(labels(pi_ticks(0, 6.3)), (labels_list{"0", "pi/2", "pi", "3pi/2", "2pi"}));
+    EXPECT_EQ(labels(pi_ticks(-4, 4)), (labels_list{"-pi", "-pi/2", "0", "pi/2", "pi"}));
+    EXPECT_EQ(labels(pi_ticks(1, 20)), (labels_list{"pi", "2pi", "3pi", "4pi", "5pi", "6pi"}));
+    EXPECT_EQ(labels(pi_ticks(0, 40)), (labels_list{"0", "2pi", "4pi", "6pi", "8pi", "10pi", "12pi"}));
+    EXPECT_TRUE(pi_ticks(0, 3).empty());        // less than a period: round numbers
+    EXPECT_TRUE(pi_ticks(0, 1000).empty());     // too many periods
+    EXPECT_TRUE(pi_ticks(1e6, 1e6 + 6).empty());  // "318310pi" says nothing
+    EXPECT_EQ(pi_ticks(0, 6.3)[4].value, 2 * std::numbers::pi);
+}
+
+TEST(AxisTicks, RoundStepsAndDecades)
+{
+    EXPECT_EQ(labels(round_ticks(0, 1.1, 6)), (labels_list{"0", "0.2", "0.4", "0.6", "0.8", "1.0"}));
+    EXPECT_EQ(labels(round_ticks(0, 3, 8)), (labels_list{"0", "0.5", "1.0", "1.5", "2.0", "2.5", "3.0"}));
+    EXPECT_EQ(labels(round_ticks(-1000, 1000, 4)), (labels_list{"-1000", "-500", "0", "500", "1000"}));
+    EXPECT_EQ(labels(round_ticks(1e6, 1e6 + 20, 8)),
+              (labels_list{"1000000", "1000005", "1000010", "1000015", "1000020"}));
+    EXPECT_TRUE(round_ticks(1, 1, 8).empty());
+    EXPECT_EQ(labels(decade_ticks(-2, 1, 12)), (labels_list{"10^-2", "10^-1", "10^0", "10^1"}));
+    // More decades than labels: every second one labelled, all ticked.
+    const auto thinned = decade_ticks(-17, 0, 12);
+    EXPECT_EQ(thinned.size(), 18u);
+    EXPECT_EQ(thinned[0].superscript, "-17");
+    EXPECT_EQ(thinned[1].label, "");
+    EXPECT_EQ(thinned[2].superscript, "-15");
+}
+
+TEST(SvgText, NumbersAndEscapesKeepTheDocumentWellFormed)
+{
+    EXPECT_EQ(svg_number(12.5), "12.5");
+    EXPECT_EQ(svg_number(3.0), "3");
+    EXPECT_EQ(svg_number(0.126), "0.13");
+    EXPECT_EQ(svg_number(-0.001), "0");
+    EXPECT_EQ(svg_number(1e300), "1000000");
+    EXPECT_EQ(svg_number(std::nan("")), "0");
+    EXPECT_EQ(svg_escape("a<b & \"c\" > 'd'\x01"), "a&lt;b &amp; &quot;c&quot; &gt; &apos;d&apos;?");
+    EXPECT_EQ(label_number(1e8), "1e8");
+    EXPECT_EQ(label_number(6.3), "6.3");
+    EXPECT_EQ(label_number(-2.5e-17), "-2.5e-17");
+    EXPECT_EQ(label_number(4.046094995123, 10), "4.046094995");
+}
+
+class FileOutput : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        directory_ = std::filesystem::temp_directory_path() /
+                     ("calkowanie_plot_test_" +
+                      std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        std::filesystem::remove_all(directory_);
+        std::filesystem::create_directories(directory_);
+    }
+    void TearDown() override { std::filesystem::remove_all(directory_); }
+
+    std::vector<std::string> names() const
+    {
+        std::vector<std::string> found;
+        for (const auto& entry : std::filesystem::directory_iterator(directory_)) {
+            found.push_back(entry.path().filename().string());
+        }
+        std::sort(found.begin(), found.end());
+        return found;
+    }
+
+    static std::string read(const std::filesystem::path& path)
+    {
+        std::ifstream in(path, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), {}};
+    }
+
+    std::filesystem::path directory_;
+};
+
+TEST_F(FileOutput, ReplacesAnExistingFileWhole)
+{
+    const auto path = directory_ / "wykres.svg";
+    std::ofstream(path) << std::string(10000, 'x');
+    std::string error;
+    ASSERT_TRUE(write_file_atomically(path, "<svg/>\n", error)) << error;
+    EXPECT_EQ(read(path), "<svg/>\n");
+    EXPECT_EQ(names(), std::vector<std::string>{"wykres.svg"});
+}
+
+TEST_F(FileOutput, FailureLeavesNothingBehindAndNamesTheFile)
+{
+    struct failing_case {
+        std::filesystem::path path;
+        std::string reason;
+    };
+    std::filesystem::create_directory(directory_ / "katalog");
+    const failing_case cases[] = {
+        {directory_ / "nie_ma" / "wykres.svg", "nie ma takiego katalogu"},
+        {directory_ / "katalog", "to jest katalog"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        std::string error;
+        EXPECT_FALSE(write_file_atomically(c.path, "<svg/>\n", error));
+        EXPECT_EQ(error, "blad: nie mozna zapisac pliku \"" + c.path.string() + "\": " + c.reason);
+        EXPECT_EQ(names(), std::vector<std::string>{"katalog"});
+        EXPECT_TRUE(std::filesystem::is_empty(directory_ / "katalog"));
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The log-log picture draws what the estimate is off, |estimate - area|, as
+// well as its two parts: one dot for each row whose total is not zero.
+TEST(ErrorsPicture, DrawsTheTotalError)
+{
+    const std::vector<error_row> rows{{1, 1.0, 1e-17, 1.0}, {10, 1e-2, 1e-16, 1e-2},
+                                      {100, 1e-4, -1e-15, 1e-4}, {1000, 1e-6, 0, 0}};
+    const std::string svg = errors_svg({0, 3, rows, std::nullopt});
+    const auto group = svg.find("id=\"total-error\"");
+    ASSERT_NE(group, std::string::npos);
+    const auto end = svg.find("</g>", group);
+    std::size_t dots = 0;
+    for (auto at = svg.find("<circle", group); at < end; at = svg.find("<circle", at + 1)) {
+        ++dots;
+    }
+    EXPECT_EQ(dots, 3u);
+}
+
+}  // namespace

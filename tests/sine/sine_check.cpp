@@ -1,0 +1,94 @@
+// Reads arguments as hex floats, one a line, and prints |sin x| for each as a
+// hex float: funkcja(x); with --accurate the accurate path itself; with
+// --width W (sse2, avx2, avx2_fma, avx512) abs_sine_block on that vector
+// width, all the arguments as one block.  The long randomized comparison
+// (sine_random_check.py) drives it.  A width the processor lacks ends it with
+// status 77, which CTest counts as skipped.
+#include "calkowanie/sine.hpp"
+#include "sine_accurate.hpp"
+#include "sine_internal.hpp"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <vector>
+
+using namespace calkowanie;
+
+namespace {
+
+std::optional<sine_detail::vector_width> width_named(const char* name)
+{
+    using sine_detail::vector_width;
+    constexpr struct {
+        const char* name;
+        vector_width width;
+    } widths[] = {{"sse2", vector_width::sse2},
+                  {"avx2", vector_width::avx2},
+                  {"avx2_fma", vector_width::avx2_fma},
+                  {"avx512", vector_width::avx512}};
+    for (const auto& w : widths) {
+        if (std::strcmp(name, w.name) == 0) {
+            return w.width;
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    const bool accurate = argc == 2 && std::strcmp(argv[1], "--accurate") == 0;
+    std::optional<sine_detail::vector_width> width;
+    if (argc == 3 && std::strcmp(argv[1], "--width") == 0) {
+        width = width_named(argv[2]);
+    }
+    if (!(argc == 1 || accurate || width)) {
+        std::fprintf(stderr,
+                     "uzycie: sine_check [--accurate | --width sse2|avx2|avx2_fma|avx512] < argumenty\n");
+        return 2;
+    }
+    if (width && !sine_detail::vector_width_available(*width)) {
+        std::fprintf(stderr, "procesor nie ma szerokosci \"%s\"\n", argv[2]);
+        return 77;
+    }
+    std::vector<double> xs;
+    char line[128];
+    while (std::fgets(line, sizeof line, stdin) != nullptr) {
+        line[std::strcspn(line, "\r\n")] = '\0';
+        char* end = nullptr;
+        const double x = std::strtod(line, &end);
+        if (end == line) {
+            std::fprintf(stderr, "blad: to nie liczba: \"%s\"\n", line);
+            return 1;
+        }
+        xs.push_back(x);
+    }
+    std::vector<double> ys(xs.size());
+    if (width) {
+        sine_detail::abs_sine_block_on(*width, xs.data(), ys.data(), xs.size());
+    } else {
+        for (std::size_t i = 0; i < xs.size(); ++i) {
+            ys[i] = accurate ? sine_detail::abs_sine_accurate(xs[i]) : funkcja(xs[i]);
+        }
+    }
+    for (double y : ys) {
+        if (std::printf("%a\n", y) < 0) {
+            std::fprintf(stderr, "blad: nie mozna pisac wyniku\n");
+            return 1;
+        }
+    }
+    if (std::fflush(stdout) != 0 || std::ferror(stdin)) {
+        std::fprintf(stderr, "blad: nie mozna pisac wyniku\n");
+        return 1;
+    }
+    // A guess is a failure of the proof, even where the guess was right.
+    if (const auto guesses = sine_detail::accurate_path_guesses(); guesses != 0) {
+        std::fprintf(stderr, "blad: dokladna sciezka zgadywala %llu razy\n",
+                     static_cast<unsigned long long>(guesses));
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,67 @@
+// Prints the fast path's estimate for many arguments, for
+// sine_fast_path_check.py to hold against mpmath:
+//     sine_fast_path_dump COUNT SEED
+// One line per argument: x, hi, lo, err, funkcja(x), all as hex floats.
+#include "calkowanie/sine.hpp"
+#include "sine_internal.hpp"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <numbers>
+#include <random>
+
+using namespace calkowanie;
+
+namespace {
+
+// The arguments the fast path finds hardest, and plain ones: near multiples
+// of pi (where |sin x| is small), near the edges between table rows (where
+// t is largest), spread over every binade of the fast domain, and the
+// integration range [0, 1000].
+double argument(std::mt19937_64& random, unsigned kind)
+{
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    const double sign = unit(random) < 0.5 ? -1.0 : 1.0;
+    switch (kind % 4) {
+    case 0: {
+        const double k = std::floor(unit(random) * 333000.0) + 1.0;
+        double x = k * std::numbers::pi;
+        for (int ulps = static_cast<int>(unit(random) * 9.0) - 4; ulps != 0; ulps += ulps > 0 ? -1 : 1) {
+            x = std::nextafter(x, ulps > 0 ? INFINITY : 0.0);
+        }
+        return sign * x;
+    }
+    case 1: {
+        const double j = std::floor(unit(random) * 4.0e6);
+        return sign * (j + 0.5 + (unit(random) - 0.5) * 1e-6) * (std::numbers::pi / 512.0);
+    }
+    case 2:
+        return sign * std::exp2(-26.0 + 46.0 * unit(random));
+    default:
+        return 1000.0 * unit(random);
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: sine_fast_path_dump COUNT SEED\n");
+        return 2;
+    }
+    const long count = std::strtol(argv[1], nullptr, 10);
+    std::mt19937_64 random(std::strtoull(argv[2], nullptr, 10));
+    for (long i = 0; i < count; ++i) {
+        const double x = argument(random, static_cast<unsigned>(i));
+        const sine_detail::fast_path_estimate e = sine_detail::abs_sine_fast_path(x);
+        if (!e.in_fast_domain) {
+            continue;
+        }
+        if (std::printf("%a %a %a %a %a\n", x, e.hi, e.lo, e.err, funkcja(x)) < 0) {
+            return 1;
+        }
+    }
+    return std::fflush(stdout) == 0 ? 0 : 1;
+}

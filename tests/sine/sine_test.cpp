@@ -1,0 +1,220 @@
+#include "calkowanie/sine.hpp"
+#include "sine_internal.hpp"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <random>
+#include <vector>
+
+using namespace calkowanie;
+
+namespace {
+
+struct sine_case {
+    double x;
+    double expected;
+};
+
+#include "sine_fast_cases.inc"
+
+bool same_bits(double x, double y)
+{
+    return std::bit_cast<std::uint64_t>(x) == std::bit_cast<std::uint64_t>(y);
+}
+
+void expect_correctly_rounded(const sine_case* cases, std::size_t count)
+{
+    int wrong = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        const double got = funkcja(cases[i].x);
+        if (!same_bits(got, cases[i].expected) && ++wrong <= 20) {
+            ADD_FAILURE() << std::hexfloat << "funkcja(" << cases[i].x << ") = " << got
+                          << ", correctly rounded " << cases[i].expected;
+        }
+    }
+    EXPECT_EQ(wrong, 0);
+}
+
+TEST(Funkcja, IsCorrectlyRoundedBelowTwoToTheTwenty)
+{
+    expect_correctly_rounded(sine_cases, std::size(sine_cases));
+}
+
+TEST(Funkcja, IsCorrectlyRoundedForHugeArguments)
+{
+    expect_correctly_rounded(sine_cases_huge, std::size(sine_cases_huge));
+}
+
+// Whatever the fast path decides must be the correctly rounded value; the
+// hard cases are the ones it must leave to the accurate path.
+TEST(FastPath, IsCorrectlyRoundedWheneverItDecides)
+{
+    std::size_t in_domain = 0;
+    std::size_t decided = 0;
+    for (const sine_case& c : sine_cases) {
+        const sine_detail::fast_path_estimate e = sine_detail::abs_sine_fast_path(c.x);
+        in_domain += e.in_fast_domain ? 1 : 0;
+        if (e.in_fast_domain && e.hi + (e.lo - e.err) == e.hi + (e.lo + e.err)) {
+            ++decided;
+            EXPECT_TRUE(same_bits(e.hi, c.expected)) << std::hexfloat << c.x;
+            EXPECT_TRUE(same_bits(funkcja(c.x), c.expected)) << std::hexfloat << c.x;
+        }
+    }
+    EXPECT_GT(decided, in_domain * 9 / 10);
+}
+
+TEST(Funkcja, IsCorrectlyRoundedForTinyArguments)
+{
+    for (const sine_case& c : sine_cases) {
+        if (std::fabs(c.x) < 0x1p-26) {
+            EXPECT_TRUE(same_bits(funkcja(c.x), c.expected)) << std::hexfloat << c.x;
+        }
+    }
+}
+
+TEST(Funkcja, GivesNanForNanAndInfinities)
+{
+    for (double x : {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
+                     -std::numeric_limits<double>::infinity()}) {
+        EXPECT_TRUE(std::isnan(funkcja(x))) << x;
+    }
+}
+
+TEST(Funkcja, GivesPlusZeroForBothZeros)
+{
+    EXPECT_TRUE(same_bits(funkcja(0.0), 0.0));
+    EXPECT_TRUE(same_bits(funkcja(-0.0), 0.0));
+}
+
+// Arguments in every binade, both signs, with the special values spread
+// among them, so that every kind of lane meets every other in one vector.
+std::vector<double> mixed_arguments(std::size_t count)
+{
+    std::mt19937_64 random(7);
+    std::vector<double> xs;
+    xs.reserve(count);
+    const double specials[] = {0.0, -0.0, std::numeric_limits<double>::quiet_NaN(),
+                               std::numeric_limits<double>::infinity(), 0x1p-26, 0x1p20,
+                               std::nextafter(0x1p20, 0.0), std::nextafter(0x1p-26, 0.0)};
+    std::uniform_int_distribution<int> exponent(-40, 30);
+    std::uniform_real_distribution<double> mantissa(1.0, 2.0);
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i % 97 == 0) {
+            xs.push_back(specials[(i / 97) % std::size(specials)]);
+        } else {
+            const double x = std::ldexp(mantissa(random), exponent(random));
+            xs.push_back(i % 2 == 0 ? x : -x);
+        }
+    }
+    return xs;
+}
+
+bool same_as_funkcja(const std::vector<double>& xs, const std::vector<double>& ys)
+{
+    for (std::size_t i = 0; i < xs.size(); ++i) {
+        if (!same_bits(ys[i], funkcja(xs[i]))) {
+            ADD_FAILURE() << std::hexfloat << "x = " << xs[i] << ": " << ys[i] << " instead of "
+                          << funkcja(xs[i]);
+            return false;
+        }
+    }
+    return true;
+}
+
+TEST(AbsSineBlock, GivesFunkcjasBitsOnEveryVectorWidth)
+{
+    using sine_detail::vector_width;
+    const std::vector<double> xs = mixed_arguments(300000);
+    for (vector_width width : {vector_width::sse2, vector_width::avx2, vector_width::avx2_fma,
+                                vector_width::avx512}) {
+        if (!sine_detail::vector_width_available(width)) {
+            continue;
+        }
+        SCOPED_TRACE(testing::Message() << "width " << static_cast<int>(width));
+        // Lengths that leave a tail after the last whole vector.
+        for (std::size_t length : {std::size_t{300000}, std::size_t{13}, std::size_t{1}}) {
+            std::vector<double> ys(length);
+            sine_detail::abs_sine_block_on(width, xs.data(), ys.data(), length);
+            EXPECT_TRUE(same_as_funkcja({xs.begin(), xs.begin() + length}, ys)) << length;
+        }
+        // In place, as the sums use it.
+        std::vector<double> in_place(xs.begin(), xs.begin() + 4099);
+        sine_detail::abs_sine_block_on(width, in_place.data(), in_place.data(), in_place.size());
+        EXPECT_TRUE(same_as_funkcja({xs.begin(), xs.begin() + 4099}, in_place));
+    }
+    std::vector<double> ys(1001);
+    abs_sine_block(xs.data(), ys.data(), ys.size());
+    EXPECT_TRUE(same_as_funkcja({xs.begin(), xs.begin() + 1001}, ys));
+}
+
+// The hard cases through each vector width as one block: the fast lanes
+// must leave every one they cannot decide to funkcja.
+TEST(AbsSineBlock, IsCorrectlyRoundedOnTheHardCasesOnEveryVectorWidth)
+{
+    using sine_detail::vector_width;
+    std::vector<sine_case> cases(std::begin(sine_cases), std::end(sine_cases));
+    cases.insert(cases.end(), std::begin(sine_cases_huge), std::end(sine_cases_huge));
+    std::vector<double> xs;
+    for (const sine_case& c : cases) {
+        xs.push_back(c.x);
+    }
+    for (vector_width width : {vector_width::sse2, vector_width::avx2, vector_width::avx2_fma,
+                                vector_width::avx512}) {
+        if (!sine_detail::vector_width_available(width)) {
+            continue;
+        }
+        std::vector<double> ys(xs.size());
+        sine_detail::abs_sine_block_on(width, xs.data(), ys.data(), xs.size());
+        int wrong = 0;
+        for (std::size_t i = 0; i < cases.size(); ++i) {
+            if (!same_bits(ys[i], cases[i].expected) && ++wrong <= 20) {
+                ADD_FAILURE() << std::hexfloat << "width " << static_cast<int>(width) << ": "
+                              << cases[i].x << " gives " << ys[i] << ", correctly rounded "
+                              << cases[i].expected;
+            }
+        }
+        EXPECT_EQ(wrong, 0) << "width " << static_cast<int>(width);
+    }
+}
+
+TEST(AbsSineBlock, AddsTheTermsItIsHandedInOrderBesideTheSine)
+{
+    using sine_detail::vector_width;
+    const std::vector<double> xs = mixed_arguments(5000);
+    // Terms whose sum depends on the order: big and small, both signs.
+    std::vector<double> terms(4100);
+    for (std::size_t i = 0; i < terms.size(); ++i) {
+        terms[i] = (i % 3 == 0 ? 1e16 : 1.0) * (i % 2 == 0 ? 1.0 : -0.75) + static_cast<double>(i);
+    }
+    const double h = 0.1;
+    struct shape {
+        std::size_t points, terms;
+    };
+    // More terms than points, fewer, none; blocks shorter than a vector.
+    constexpr shape shapes[] = {{5000, 4100}, {1025, 4100}, {4096, 3}, {7, 4100}, {0, 9}, {300, 0}};
+    for (vector_width width : {vector_width::sse2, vector_width::avx2, vector_width::avx2_fma,
+                                vector_width::avx512}) {
+        if (!sine_detail::vector_width_available(width)) {
+            continue;
+        }
+        for (const shape& sh : shapes) {
+            SCOPED_TRACE(testing::Message() << "width " << static_cast<int>(width) << ", "
+                                            << sh.points << " points, " << sh.terms << " terms");
+            double expected = -2.5;
+            for (std::size_t i = 0; i < sh.terms; ++i) {
+                expected += terms[i] * h;
+            }
+            std::vector<double> ys(sh.points);
+            term_sum chain{terms.data(), sh.terms, h, -2.5};
+            sine_detail::abs_sine_block_on(width, xs.data(), ys.data(), sh.points, &chain);
+            EXPECT_EQ(std::bit_cast<std::uint64_t>(chain.s), std::bit_cast<std::uint64_t>(expected));
+            EXPECT_TRUE(same_as_funkcja({xs.begin(), xs.begin() + sh.points}, ys));
+        }
+    }
+}
+
+}  // namespace

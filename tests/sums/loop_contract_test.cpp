@@ -1,0 +1,210 @@
+// calkowanie against the loop its header describes, on random arguments of
+// every kind: reversed limits, counts negative, zero, fractional, tiny and
+// huge, NaN and infinities, magnitudes from 1e-300 to 1e300.  The loop is
+// run here, over the project's own sine, and every result must have its bits
+// on one thread, on two, and with blocks of a few samples; none may throw.
+#include "calkowanie/calkowanie.hpp"
+#include "midpoint_sum.hpp"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <ostream>
+#include <random>
+
+using namespace calkowanie;
+
+namespace {
+
+constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+constexpr double inf = std::numeric_limits<double>::infinity();
+
+// Longer runs are left out: the loop here walks them one sample at a time.
+constexpr std::uint64_t longest_reference_run = 3000;
+
+// The loop of calkowanie.hpp with the header's answers where the loop has
+// none: 0 for a step not greater than zero (such a loop walks away from b,
+// or stands still), NaN for a step lost in rounding.  Nothing when the run
+// is longer than `most`.
+std::optional<double> described_loop(double a, double b, double n, std::uint64_t most)
+{
+    const double h = (b - a) / n;
+    if (!(h > 0.0)) {
+        return 0.0;
+    }
+    double s = 0.0;
+    double x = a + h / 2.0;
+    for (std::uint64_t k = 0; b > x; ++k) {
+        if (k == most) {
+            return std::nullopt;
+        }
+        s += funkcja(x) * h;
+        const double next = x + h;
+        if (next == x) {
+            return nan;
+        }
+        x = next;
+    }
+    return s;
+}
+
+bool same_result(double got, double expected)
+{
+    if (std::isnan(expected)) {
+        return std::isnan(got);
+    }
+    return std::bit_cast<std::uint64_t>(got) == std::bit_cast<std::uint64_t>(expected);
+}
+
+struct arguments {
+    double a, b, n;
+};
+
+std::ostream& operator<<(std::ostream& out, const arguments& c)
+{
+    out.precision(17);
+    return out << "calkowanie(" << c.a << ", " << c.b << ", " << c.n << ")";
+}
+
+class argument_source {
+public:
+    explicit argument_source(std::uint64_t seed) : random_(seed) {}
+
+    arguments next()
+    {
+        const double a = limit();
+        // The upper limit near the lower one as often as far from it, in
+        // either direction, so that counts give runs of a few samples.
+        double b = limit();
+        if (pick(2) == 0 && std::isfinite(a)) {
+            b = a + (pick(2) == 0 ? -1.0 : 1.0) * magnitude_of(a) * power_of_ten(-17, 1);
+        }
+        return {a, b, count()};
+    }
+
+private:
+    std::mt19937_64 random_;
+
+    std::uint64_t pick(std::uint64_t choices)
+    {
+        return std::uniform_int_distribution<std::uint64_t>(0, choices - 1)(random_);
+    }
+
+    double uniform(double low, double high)
+    {
+        return std::uniform_real_distribution<double>(low, high)(random_);
+    }
+
+    double power_of_ten(int low, int high)
+    {
+        return std::pow(10.0, uniform(low, high));
+    }
+
+    static double magnitude_of(double x) { return x == 0.0 ? 1.0 : std::fabs(x); }
+
+    double signed_value(double magnitude) { return pick(2) == 0 ? magnitude : -magnitude; }
+
+    double limit()
+    {
+        switch (pick(8)) {
+            case 0: {
+                constexpr std::array<double, 7> special{0.0, -0.0, nan, inf, -inf, 3.141592653589793,
+                                                        1e300};
+                return special[pick(special.size())];
+            }
+            case 1:
+                return signed_value(power_of_ten(-300, 300));
+            case 2:
+                return signed_value(power_of_ten(-20, 20));
+            default:
+                return uniform(-1000.0, 1000.0);
+        }
+    }
+
+    double count()
+    {
+        switch (pick(10)) {
+            case 0: {
+                constexpr std::array<double, 6> special{0.0, -0.0, nan, inf, -inf, 1e300};
+                return special[pick(special.size())];
+            }
+            case 1:
+                return power_of_ten(-300, 0);  // tiny: a step far wider than the range
+            case 2:
+                return uniform(0.0, 2.0);  // one or two samples, or none
+            case 3:
+                return -uniform(0.0, 3000.0);
+            case 4:
+                return -std::floor(uniform(1.0, 3000.0));
+            case 5:
+                return power_of_ten(4, 300);  // long runs and lost steps
+            case 6:
+                return uniform(1.0, 3000.0);
+            default:
+                return std::floor(uniform(1.0, 3000.0));
+        }
+    }
+};
+
+TEST(LoopContract, ReversedLimitsWithANegativeCountGiveZero)
+{
+    // The step is greater than zero, but the first point already lies past b.
+    EXPECT_TRUE(same_result(calkowanie::calkowanie(17.819215624663531, 14.44112293172174, -33075.593864262482),
+                            0.0));
+}
+
+TEST(LoopContract, RandomArgumentsGiveTheLoopsBitsAndNeverThrow)
+{
+    constexpr int cases = 10000;
+    argument_source source(20260517);
+    int compared = 0;
+    int nonzero = 0;
+    int stalled = 0;
+    const integration_options by_itself;
+    integration_options one_thread;
+    one_thread.threads = 1;
+    integration_options two_threads;
+    two_threads.threads = 2;
+    for (int i = 0; i < cases; ++i) {
+        const arguments c = source.next();
+        const auto expected = described_loop(c.a, c.b, c.n, longest_reference_run);
+        if (!expected) {
+            // Too long to walk here; it must still return without throwing
+            // when it is short enough for the integrator, which skips the walk.
+            continue;
+        }
+        ++compared;
+        nonzero += *expected != 0.0 && !std::isnan(*expected) ? 1 : 0;
+        stalled += std::isnan(*expected) ? 1 : 0;
+        struct variant {
+            const char* what;
+            const integration_options& options;
+            std::size_t block;
+        };
+        for (const variant& v : {variant{"default", by_itself, 0},
+                                 variant{"one thread", one_thread, 0},
+                                 variant{"two threads", two_threads, 0},
+                                 variant{"one thread, blocks of 1", one_thread, 1},
+                                 variant{"two threads, blocks of 3", two_threads, 3}}) {
+            double got = 0.0;
+            EXPECT_NO_THROW(got = calkowanie_in_blocks(c.a, c.b, c.n, v.options, v.block))
+                << c << ' ' << v.what;
+            EXPECT_TRUE(same_result(got, *expected))
+                << c << ' ' << v.what << ": " << got << " instead of " << *expected;
+        }
+        double plain = 0.0;
+        EXPECT_NO_THROW(plain = calkowanie::calkowanie(c.a, c.b, c.n)) << c;
+        EXPECT_TRUE(same_result(plain, *expected)) << c;
+    }
+    // The mix must keep every kind of outcome well represented.
+    EXPECT_GE(compared, cases * 3 / 4);
+    EXPECT_GE(nonzero, cases / 6) << compared << " compared, " << stalled << " stalled";
+    EXPECT_GE(stalled, cases / 50);
+}
+
+}  // namespace

@@ -24,6 +24,10 @@ namespace calkowanie {
 namespace {
 
 constexpr int most_digits = 17;
+// A count above the processors the process may use is cut to them later,
+// with a warning, so this bound does not limit any run: it only tells a slip
+// (-j 1e9) from a request, as bad usage.  Any bound far above real machines
+// serves; 4096 is a round power of two past the largest ones in common use.
 constexpr double most_threads = 4096;
 
 struct usage_error {

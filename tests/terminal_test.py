@@ -489,7 +489,7 @@ class CommandLineRun(unittest.TestCase):
         self.assertEqual(termios.tcgetattr(s.slave), s.settings_before)
 
     def test_keys_typed_during_a_long_run_are_kept_off_the_screen(self):
-        s = Session(args=("0", "1000", "4e8"))
+        s = Session(args=("0", "1000", "2e9"))  # well over a second, for the line to show
         self.addCleanup(s.close)
         screen = s.expect(b"liczenie: ", seconds=60) + b"liczenie: "
         self.assertTrue(wait_for(lambda: not echoes(s)), "keys typed during the run would be echoed")

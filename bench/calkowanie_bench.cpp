@@ -198,7 +198,7 @@ void beside_a_busy_core(benchmark::State& state)
     const auto samples = static_cast<double>(state.range(0));
     const busy_core busy;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(calkowanie(0, 1000, samples, options));
+        benchmark::DoNotOptimize(calkowanie::calkowanie(0, 1000, samples, options));
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }

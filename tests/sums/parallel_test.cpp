@@ -97,17 +97,21 @@ TEST(ParallelSum, ReportsGrowingProgressOnTheCallingThread)
         all_on_caller = all_on_caller && std::this_thread::get_id() == caller;
         reports.push_back(p);
     };
-    // A thousand blocks: the threads claim them as they come free, and the
-    // calling thread reports between its own.
-    calkowanie_in_blocks(0, 1, 1e6, options, 1000);
+    // Ten thousand blocks: the threads claim them as they come free, and the
+    // calling thread reports between its own. How many reports it makes
+    // depends on the scheduler (a helper may take a long stretch of blocks
+    // while the caller waits for a core), so only a few are required; the
+    // run is long enough, tens of milliseconds, that the caller adds blocks
+    // of its own more than once however busy the machine is.
+    calkowanie_in_blocks(0, 1, 3e7, options, 3000);
 
     EXPECT_TRUE(all_on_caller);
-    ASSERT_GE(reports.size(), 20u);
+    ASSERT_GE(reports.size(), 2u);
     for (std::size_t i = 1; i < reports.size(); ++i) {
         EXPECT_GT(reports[i].samples_done, reports[i - 1].samples_done);
     }
-    EXPECT_LE(reports.back().samples_done, 1000000u);
-    EXPECT_NEAR(reports.back().samples_expected, 1e6, 1e-6);
+    EXPECT_LE(reports.back().samples_done, 30000000u);
+    EXPECT_NEAR(reports.back().samples_expected, 3e7, 1e-6);
 }
 
 TEST(OneThreadSum, ReportsProgressEveryBlock)

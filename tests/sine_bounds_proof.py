@@ -472,15 +472,50 @@ def accurate_path(src):
               % (n, round(log2(F(ulps) / F(2) ** (64 * n))), log2(distance_low)))
     check(64 * max_words <= 1022, "nearest_double: 2^-64N stays normal for N <= %d" % max_words)
 
-    # reduce_half_pi_large: four words, N + 5 = 9 ulp of 2^-256, against
-    # |r| >= 2^-60.9; then rounding rl, 2^-106 |r|; claimed 2^-100.
-    large_words = src.integer("sine_accurate.cpp", r"constexpr std::size_t words = (\d+);")
-    relative = F(large_words + 5) / F(2) ** (64 * large_words) / distance_low
-    check(log2(relative) <= -191,
-          "the huge arguments' reduction on %d words: 2^%.1f of |r| <= 2^-191"
-          % (large_words, log2(relative)))
-    check(relative + F(1, 2**106) <= F(1, 2**105) <= F(1, 2**100),
-          "with rl's rounding under 2^-105, within the 2^-100 that the fast path takes")
+    # reduce_half_pi_large: the fraction f = x 2/pi - k on four words, read
+    # off as fh + fl and multiplied by pi/2 in two doubles; claimed 2^-100.
+    accurate_text = src.text("sine_accurate.cpp")
+    word_counts = {int(w) for w in re.findall(r"constexpr std::size_t words = (\d+);", accurate_text)}
+    check(len(word_counts) == 1, "sine_accurate.cpp: one word count, %s" % sorted(word_counts))
+    large_words = word_counts.pop()
+    half_pi_high = src.double("sine_accurate.cpp", "half_pi_high")
+    half_pi_low = src.double("sine_accurate.cpp", "half_pi_low")
+    iv.prec = 400
+    half_pi_low_end, half_pi_high_end = bounds(iv.pi / 2)
+    iv.prec = saved
+    check(is_double_nearest(half_pi_high, half_pi_low_end, half_pi_high_end)
+          and is_double_nearest(half_pi_low, half_pi_low_end - half_pi_high,
+                                half_pi_high_end - half_pi_high),
+          "half_pi_high and half_pi_low are the nearest doubles")
+    half_pi_cut = max(abs(half_pi_high_end - half_pi_high - half_pi_low),
+                      abs(half_pi_low_end - half_pi_high - half_pi_low))
+    check(half_pi_cut <= F(1, 2**108),
+          "pi/2 = half_pi_high + half_pi_low to 2^%.1f <= 2^-108" % log2(half_pi_cut))
+    # |f| >= the distance over pi/2: the first word after the point is set.
+    f_least = distance_low / half_pi_high_end
+    check(log2(f_least) > -61.6 and f_least >= F(1, 2**64),
+          "|f| >= 2^%.2f > 2^-61.6: its first word is never zero" % log2(f_least))
+    # Cut to the words (1 + 2^-9 units) and flipped where f < 0 (one more).
+    cut = (2 + F(1, 2**9)) / F(2) ** (64 * large_words) / f_least
+    check(log2(cut) <= -193, "%d words: 2^%.1f of |f| <= 2^-193" % (large_words, log2(cut)))
+    # Read off: less than 2^-42 of the unit of the leading 64 bits, >= 2^63.
+    read_off = F(1, 2**42) / F(2) ** 63
+    check(log2(read_off) <= -105, "fh + fl leave out under 2^%.0f of |f|" % log2(read_off))
+    # Relative to |f| (so |r| = |f| pi/2 >= |f| half_pi_high, about).
+    u = F(1, 2**53)
+    H, L = half_pi_high, half_pi_low
+    a = L * (1 + u)                  # fh L rounded, |fh| <= |f|
+    b = F(1, 2**52) * H * (1 + u)    # fl H rounded, |fl| < 2^-52 |fh|
+    c = (a + b) * (1 + u)
+    pe = u * H * (1 + u)             # the exact error of fh H
+    roundings = u * L + u * F(1, 2**52) * H + u * (a + b) + u * (pe + c)
+    left_out = F(1, 2**52) * L       # fl L
+    total = roundings + left_out + half_pi_cut + (read_off + cut) * half_pi_high_end
+    relative = total / half_pi_low_end
+    check(log2(relative) <= -102.5,
+          "the huge arguments' reduction: 2^%.2f of |r| <= 2^-102.5" % log2(relative))
+    check(relative <= F(1, 2**100), "within the 2^-100 that the fast path takes")
+    check(pe + c < 1, "|lo| < |p|: the last two-sum is exact")
 
 
 def main():

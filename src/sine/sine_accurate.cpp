@@ -1,6 +1,7 @@
 #include "sine_accurate.hpp"
 
 #include "multiword.hpp"
+#include "sine_kernel.hpp"
 #include "sine_multiword.hpp"
 
 #include <atomic>
@@ -24,17 +25,62 @@ double magnitude(double x)
     return std::bit_cast<double>(std::bit_cast<std::uint64_t>(x) & ~(std::uint64_t{1} << 63));
 }
 
+// x - k pi/2 on four words throughout, rounded to two doubles: 9 units of
+// 2^-256 off (reduce_half_pi), then rl's rounding, 2^-106 |r|.
+int reduce_half_pi_in_words(double x, double& rh, double& rl)
+{
+    constexpr std::size_t words = 4;
+    const auto reduced = reduce_half_pi<words>(x);
+    const double head = multiword::nearest_double(reduced.magnitude);
+    const auto head_fixed = multiword::from_double<words>(head);
+    double tail = 0.0;
+    if (multiword::less(head_fixed, reduced.magnitude)) {
+        tail = multiword::nearest_double(multiword::subtract(reduced.magnitude, head_fixed));
+    } else {
+        tail = -multiword::nearest_double(multiword::subtract(head_fixed, reduced.magnitude));
+    }
+    rh = reduced.negative ? -head : head;
+    rl = reduced.negative ? -tail : tail;
+    return reduced.quadrant;
+}
+
+// pi/2 = half_pi_high + half_pi_low to within 2^-108.
+constexpr double half_pi_high = 0x1.921fb54442d18p+0;
+constexpr double half_pi_low = 0x1.1a62633145c07p-54;
+
+// 2^k for -1022 <= k <= 1023, from its bits.
+double power_of_two(int k)
+{
+    return std::bit_cast<double>(static_cast<std::uint64_t>(k + 1023) << 52);
+}
+
 }  // namespace
 
-// Why 2^-100: the reduction runs on 4 words (256 bits after the point), so
-// |x - k pi/2| is known to 9 * 2^-256 (sine_multiword.hpp).  No double comes
-// nearer a multiple of pi/2 than 6381956970095103 * 2^797 does, about 2^-60.9
-// (a published search over every exponent; tests/gen_sine_cases.py finds it
-// again with continued fractions), so that is a relative error under 2^-191.
-// Rounding it to rh and the rest to rl adds at most half an ulp of rl,
-// |rl| 2^-53 <= |rh| 2^-106.  Together under 2^-105.  Even a distance of
-// 2^-140 would keep 2^-100.  (tests/sine_bounds_proof.py recomputes the
-// distance and this bound from `words` below.)
+// Why 2^-100.  x 2/pi = k + f, |f| <= 1/2, is found exactly but for the
+// words of 2/pi left out (two_over_pi_times): 4 words after the point, at
+// most 1 + 2^-9 units of 2^-256 below.  Where f is negative, |f| = 1 - F for
+// the fraction F read off, and the bits of F flipped are 1 - F - 2^-256: one
+// unit more.  No double comes nearer a multiple of pi/2 than 6381956970095103
+// * 2^797 does, about 2^-60.9 (a published search over every exponent;
+// tests/gen_sine_cases.py finds it again with continued fractions), so
+// |f| > 2^-61.6, the first word after the point is never zero, and the
+// units cost under 2^-193 |f|.
+//
+// f is then read as fh + fl: the 64 bits from its leading one on, and the 64
+// after them, split into 53 + 11 and 53 bits; both are whole numbers below
+// 2^53 times powers of two, so exact, with |fl| < ulp(fh).  What is left out
+// is below 2^-42 of the leading 64 bits' unit, so under 2^-105 |f|.
+//
+// r = f pi/2 ~ (fh + fl)(half_pi_high + half_pi_low): fh half_pi_high exactly
+// as p + pe, fh half_pi_low and fl half_pi_high rounded, fl half_pi_low
+// (under 2^-106 |r|) left out.  Each rounding is half an ulp of a term at
+// most 2^-52 |r|, and pi/2's own cut is under 2^-108; with the parts of f
+// above, under 2^-102.5 |r|.  rh + rl = p + lo by an exact two-sum
+// (|p| >= |lo|), so |rl| <= ulp(rh) / 2.  (tests/sine_bounds_proof.py works
+// these out again from the constants here.)
+//
+// No branch depends on the fraction's bits: on random arguments a branch on
+// its sign would be mispredicted every other call.
 int reduce_half_pi_large(double x, double& rh, double& rl)
 {
     if (!is_finite(x)) {
@@ -49,18 +95,47 @@ int reduce_half_pi_large(double x, double& rh, double& rl)
         return 0;
     }
     constexpr std::size_t words = 4;
-    const auto reduced = reduce_half_pi<words>(x);
-    const double head = multiword::nearest_double(reduced.magnitude);
-    const auto head_fixed = multiword::from_double<words>(head);
-    double tail = 0.0;
-    if (multiword::less(head_fixed, reduced.magnitude)) {
-        tail = multiword::nearest_double(multiword::subtract(reduced.magnitude, head_fixed));
-    } else {
-        tail = -multiword::nearest_double(multiword::subtract(head_fixed, reduced.magnitude));
+    const multiword::fixed<words> fraction = two_over_pi_times<words>(x);
+    // All ones past one half, where the nearest k is the next one and x lies
+    // below it.
+    const std::uint64_t past_half = 0 - (fraction.w[1] >> 63);
+    const std::uint64_t f1 = fraction.w[1] ^ past_half;
+    const std::uint64_t f2 = fraction.w[2] ^ past_half;
+    const std::uint64_t f3 = fraction.w[3] ^ past_half;
+    if (f1 == 0) {
+        // Not reached by any double (|f| > 2^-61.6); the exact product by
+        // pi/2 would still be right.
+        return reduce_half_pi_in_words(x, rh, rl);
     }
-    rh = reduced.negative ? -head : head;
-    rl = reduced.negative ? -tail : tail;
-    return reduced.quadrant;
+    const int shift = std::countl_zero(f1);
+    std::uint64_t top = f1;
+    std::uint64_t next = f2;
+    if (shift != 0) {
+        top = (top << shift) | (f2 >> (64 - shift));
+        next = (next << shift) | (f3 >> (64 - shift));
+    }
+    // |f| = (top + next 2^-64 + less than 2^-64) 2^-(64 + shift), top >= 2^63.
+    const double fh = static_cast<double>(top >> 11) * power_of_two(11 - 64 - shift);
+    const std::uint64_t low_bits = ((top & 0x7ff) << 42) | (next >> 22);
+    const double fl = static_cast<double>(low_bits) * power_of_two(-42 - 64 - shift);
+
+    const double p = fh * half_pi_high;
+    // Dekker's product, as every platform has it: no fused operations here.
+    // Exact: the exponents of fh and pi/2 add up to -62 at least.
+    const double pe = dekker_product_error(veltkamp_split(fh), veltkamp_split(half_pi_high), p);
+    const double lo = pe + (fh * half_pi_low + fl * half_pi_high);
+    const double head = p + lo;
+    const double tail = (p - head) + lo;
+
+    int quadrant = static_cast<int>((fraction.w[0] + (past_half & 1)) & 3);
+    bool negative = past_half != 0;
+    if (x < 0.0) {
+        quadrant = (4 - quadrant) & 3;
+        negative = !negative;
+    }
+    rh = negative ? -head : head;
+    rl = negative ? -tail : tail;
+    return quadrant;
 }
 
 double abs_sine_accurate(double x)

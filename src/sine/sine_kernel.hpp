@@ -72,6 +72,30 @@ constexpr double round_to_integer = 0x1.8p52;
 // the high 26 bits of v, and v - hi the rest.
 constexpr double veltkamp_factor = 134217729.0;
 
+template <class T>
+struct split_double {
+    T high;  // 26 bits
+    T low;   // the rest, 26 bits and a sign
+};
+
+template <class T>
+[[gnu::always_inline]] inline split_double<T> veltkamp_split(T v)
+{
+    const T c = v * veltkamp_factor;
+    const T high = c - (c - v);
+    return {high, v - high};
+}
+
+// a b - p for p = a b rounded, exactly, from the halves of a and b (Dekker's
+// product; exact when the exponents of a and b add up to at least -970 and
+// nothing overflows).
+template <class T>
+[[gnu::always_inline]] inline T dekker_product_error(const split_double<T>& a,
+                                                     const split_double<T>& b, T p)
+{
+    return (((a.high * b.high - p) + a.high * b.low) + a.low * b.high) + a.low * b.low;
+}
+
 // Taylor coefficients of sin t - t and cos t - 1 + t^2/2, as doubles.
 constexpr double sin_3 = -0x1.5555555555555p-3;  // -1/6
 constexpr double sin_5 = 0x1.1111111111111p-7;   // 1/120
@@ -304,16 +328,11 @@ template <class T, class FmaRegister = void>
     T qe;
     if constexpr (std::is_void_v<FmaRegister> || !fused_assembly) {
         // Dekker.
-        const T c = th * veltkamp_factor;
-        const T th_high = c - (c - th);
-        const T th_low = th - th_high;
+        const split_double<T> th_split = veltkamp_split(th);
         // Splitting B_h here costs less than loading its halves lane by lane.
-        const T cb = b_high * veltkamp_factor;
-        const T b_split_high = cb - (cb - b_high);
-        const T b_split_low = b_high - b_split_high;
-        pe = (((b_split_high * th_high - p) + b_split_high * th_low) + b_split_low * th_high) +
-             b_split_low * th_low;
-        qe = ((th_high * th_high - q) + 2.0 * th_high * th_low) + th_low * th_low;
+        pe = dekker_product_error(veltkamp_split(b_high), th_split, p);
+        qe = ((th_split.high * th_split.high - q) + 2.0 * th_split.high * th_split.low) +
+             th_split.low * th_split.low;
     } else {
         pe = fused_product_error<FmaRegister>(b_high, th, p);
         qe = fused_product_error<FmaRegister>(th, th, q);

@@ -52,18 +52,9 @@ constexpr multiword::fixed<N> half_pi()
     return value;
 }
 
-// Not reduced_argument: sine_kernel.hpp has a template of that name in this
-// namespace, and two templates of one name would break the one-definition
-// rule in a program that includes both headers in different files.
-template <std::size_t N>
-struct half_pi_reduction {
-    multiword::fixed<N> magnitude;  // |x - k pi/2|, at most N + 5 ulp off
-    bool negative = false;          // x - k pi/2 < 0
-    int quadrant = 0;               // k mod 4
-};
-
-// x - k pi/2 for the k nearest x / (pi/2), for finite x >= 2^-1 in size (so
-// that a few words after the point hold it to full relative precision).
+// x 2/pi mod 4 for finite |x|, cut to N words after the point: word 0 holds
+// floor(x 2/pi) mod 4 (of |x|: the sign is the caller's), words 1 to N the
+// fraction.  At most 1 + 2^-9 ulp below the exact value.
 //
 // x = m 2^e with an integer m < 2^53.  The bits b_j of 2/pi (b_j worth 2^-j)
 // give x 2/pi = sum m b_j 2^(e - j), and each term with j < e - 1 is a
@@ -71,14 +62,10 @@ struct half_pi_reduction {
 // window of bits from j = e - 1 on is needed: with W = those bits read as
 // 0.b_(e-1) b_e ..., x 2/pi = 4 m W (mod 4).  The product m W is computed
 // exactly on N + 1 words of W; the bits of 2/pi beyond them are worth less
-// than m 2^-64(N+1) < 2^(53 - 64(N+1)) in m W, so 2^-9 ulp in 4 m W.
-//
-// Error of the result: the fraction of 4 m W, cut to N words, is at most
-// 1 + 2^-9 ulp off (1.6 ulp once times pi/2); pi/2 cut to N words costs at
-// most 1/2 ulp more (times a fraction of at most 1/2); the product N + 2 ulp.
-// Together under N + 5 ulp.
+// than m 2^-64(N+1) < 2^(53 - 64(N+1)) in m W, so 2^-9 ulp in 4 m W, and the
+// cut to N words costs under 1 ulp more.
 template <std::size_t N>
-constexpr half_pi_reduction<N> reduce_half_pi(double x)
+constexpr multiword::fixed<N> two_over_pi_times(double x)
 {
     static_assert(N >= 2 && N <= max_words);
     const auto bits = std::bit_cast<std::uint64_t>(x);
@@ -99,26 +86,70 @@ constexpr half_pi_reduction<N> reduce_half_pi(double x)
         carry = term.high + (product[i + 1] < carry ? 1 : 0);
     }
 
-    // 4 (m W mod 1): k mod 4 is its integer part, the top two bits.
-    half_pi_reduction<N> reduced;
-    reduced.quadrant = static_cast<int>(product[1] >> 62);
-    multiword::fixed<N> fraction;
+    // 4 (m W mod 1): its integer part is the top two bits.
+    multiword::fixed<N> result;
+    result.w[0] = product[1] >> 62;
     for (std::size_t i = 1; i <= N; ++i) {
-        fraction.w[i] = (product[i] << 2) | (product[i + 1] >> 62);
+        result.w[i] = (product[i] << 2) | (product[i + 1] >> 62);
     }
-    if ((fraction.w[1] >> 63) != 0) {
+    return result;
+}
+
+// (x - k pi/2) / (pi/2) for the k nearest x / (pi/2), for finite x >= 2^-1
+// in size: the fraction f, |f| <= 1/2, as a magnitude and a sign.
+template <std::size_t N>
+struct half_pi_fraction {
+    multiword::fixed<N> magnitude;  // |f|, at most 1 + 2^-9 ulp off
+    bool negative = false;          // f < 0
+    int quadrant = 0;               // k mod 4
+};
+
+template <std::size_t N>
+constexpr half_pi_fraction<N> reduce_to_half_pi_fraction(double x)
+{
+    half_pi_fraction<N> reduced;
+    reduced.magnitude = two_over_pi_times<N>(x);
+    reduced.quadrant = static_cast<int>(reduced.magnitude.w[0]);
+    reduced.magnitude.w[0] = 0;
+    if ((reduced.magnitude.w[1] >> 63) != 0) {
         // Past one half: the nearest k is the next one, and x is below it.
         reduced.quadrant = (reduced.quadrant + 1) & 3;
         reduced.negative = true;
         multiword::fixed<N> one;
         one.w[0] = 1;
-        fraction = multiword::subtract(one, fraction);
+        reduced.magnitude = multiword::subtract(one, reduced.magnitude);
     }
-    reduced.magnitude = multiword::multiply(fraction, half_pi<N>());
-    if ((bits >> 63) != 0) {
+    if ((std::bit_cast<std::uint64_t>(x) >> 63) != 0) {
         reduced.quadrant = (4 - reduced.quadrant) & 3;
         reduced.negative = !reduced.negative;
     }
+    return reduced;
+}
+
+// Not reduced_argument: sine_kernel.hpp has a template of that name in this
+// namespace, and two templates of one name would break the one-definition
+// rule in a program that includes both headers in different files.
+template <std::size_t N>
+struct half_pi_reduction {
+    multiword::fixed<N> magnitude;  // |x - k pi/2|, at most N + 5 ulp off
+    bool negative = false;          // x - k pi/2 < 0
+    int quadrant = 0;               // k mod 4
+};
+
+// x - k pi/2 for the k nearest x / (pi/2), for finite x >= 2^-1 in size (so
+// that a few words after the point hold it to full relative precision).
+//
+// Error of the result: the fraction is at most 1 + 2^-9 ulp off (1.6 ulp
+// once times pi/2); pi/2 cut to N words costs at most 1/2 ulp more (times a
+// fraction of at most 1/2); the product N + 2 ulp.  Together under N + 5 ulp.
+template <std::size_t N>
+constexpr half_pi_reduction<N> reduce_half_pi(double x)
+{
+    const half_pi_fraction<N> fraction = reduce_to_half_pi_fraction<N>(x);
+    half_pi_reduction<N> reduced;
+    reduced.magnitude = multiword::multiply(fraction.magnitude, half_pi<N>());
+    reduced.negative = fraction.negative;
+    reduced.quadrant = fraction.quadrant;
     return reduced;
 }
 

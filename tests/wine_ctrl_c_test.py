@@ -16,6 +16,8 @@ import sys
 import termios
 import time
 
+from until_exit import ATTEMPTS_UNDER_WINE, WINE_LOADER_RACE, WINE_LOADER_STATUS
+
 STATUS_CONTROL_C_EXIT = 0xC000013A
 # Long enough for the progress line to show (after a second), short of the
 # run's end (3e9 samples take tens of seconds).
@@ -43,8 +45,10 @@ def last_line(screen):
     return b"".join(line).replace(b"\x00", b" ")
 
 
-def main():
-    wine, program = sys.argv[1], sys.argv[2]
+def run_with_ctrl_c(wine, program):
+    """Starts a long run on a new terminal, presses Ctrl+C once the progress
+    line may show, and returns the status (None if it did not end) and all
+    the terminal showed."""
     master, slave = os.openpty()
     run = subprocess.Popen([wine, program, "0", "1000", "3e9"], stdin=slave, stdout=slave,
                            stderr=slave, start_new_session=True,
@@ -69,14 +73,27 @@ def main():
     except subprocess.TimeoutExpired:
         run.kill()
         run.wait()
-        print("no end after Ctrl+C")
-        return 1
+        return None, screen
     read_for(0.5)
     os.close(master)
     os.close(slave)
+    return run.returncode, screen
+
+
+def main():
+    wine, program = sys.argv[1], sys.argv[2]
+    for attempt in range(1, ATTEMPTS_UNDER_WINE + 1):
+        status, screen = run_with_ctrl_c(wine, program)
+        spoiled = status == WINE_LOADER_STATUS and WINE_LOADER_RACE in screen
+        if not spoiled or attempt == ATTEMPTS_UNDER_WINE:
+            break
+        print("wine's loader failed at exit; the run is made again")
+    if status is None:
+        print("no end after Ctrl+C")
+        return 1
     ok = True
-    if run.returncode != STATUS_CONTROL_C_EXIT & 0xFF:
-        print(f"status {run.returncode}, expected {STATUS_CONTROL_C_EXIT & 0xFF}"
+    if status != STATUS_CONTROL_C_EXIT & 0xFF:
+        print(f"status {status}, expected {STATUS_CONTROL_C_EXIT & 0xFF}"
               f" (STATUS_CONTROL_C_EXIT); the screen: {screen[-300:]!r}")
         ok = False
     if b"%" not in screen:

@@ -338,17 +338,23 @@ def exponent(x):
 
 def fused_products(src, pieces, low_cut, rows_text):
     """The paths built for FMA take pe = B_h th - p and qe = th^2 - q with one
-    fused multiply-subtract each.  That is exact, and so gives Dekker's very
+    fused multiply-subtract each (funkcja's too, where the processor has FMA).  That is exact, and so gives Dekker's very
     doubles (and the fast path's bound unchanged), when the exponents of the
     factors add up to at least -970: the error is then a multiple of 2^-1074
     below half an ulp of p.  The least |th| and |B_h| decide it."""
     kernel = src.text("sine_kernel.hpp")
     print("-- the fused products (sine_kernel.hpp, the AVX2+FMA and AVX-512 paths)")
+    accurate = src.text("sine_accurate.cpp")
     check(re.search(r"pe = fused_product_error<FmaRegister>\(b_high, th, p\);", kernel) is not None
           and re.search(r"qe = fused_product_error<FmaRegister>\(th, th, q\);", kernel) is not None
-          and len(re.findall(r"fused_product_error<FmaRegister>\(", kernel)) == 2
-          and '"vfmsub231pd %2, %1, %0"' in kernel,
-          "only pe and qe are fused, each as a b - p rounded once")
+          and re.search(r"return fused_product_error<FmaRegister>\(a, b, p\);", kernel) is not None
+          and len(re.findall(r"fused_product_error<FmaRegister>\(", kernel)) == 3
+          and '"vfmsub231pd %2, %1, %0"' in kernel and '"vfmsub231sd %2, %1, %0"' in kernel,
+          "only pe and qe are fused in the kernel, each as a b - p rounded once")
+    check(re.findall(r"exact_product_error<FmaRegister>\(([^)]*)\)", accurate)
+          == ["fh, half_pi_high, p"] and "exact_product_error" not in
+          kernel.replace("inline T exact_product_error(", ""),
+          "and fh half_pi_high in the huge arguments' reduction (checked below)")
     # j = 0: th = x >= the fast path's low cut.  j != 0: |x| >= pi/1024, so x
     # is a multiple of ulp(2^-9); j C1, j C2, j C3 are multiples of the
     # pieces' last bits; s = x - j C1 - j C2 (exact) and s - j C3 are then
@@ -516,6 +522,12 @@ def accurate_path(src):
           "the huge arguments' reduction: 2^%.2f of |r| <= 2^-102.5" % log2(relative))
     check(relative <= F(1, 2**100), "within the 2^-100 that the fast path takes")
     check(pe + c < 1, "|lo| < |p|: the last two-sum is exact")
+    # fh H - p, by Dekker's product or one fused multiply-subtract: the same
+    # double when the factors' exponents add up to at least -970.
+    fh_least = f_least * (1 - F(1, 2**52))
+    check(exponent(fh_least) + exponent(half_pi_high) >= -970,
+          "fh half_pi_high: exponents add up to %d >= -970, so pe is exact, fused or not"
+          % (exponent(fh_least) + exponent(half_pi_high)))
 
 
 def main():

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """The long randomized comparison of the sine with mpmath.
 
-    python3 tests/sine_random_check.py SINE_CHECK [--accurate | --width W] [-n N] [--seed S]
+    python3 tests/sine_random_check.py SINE_CHECK [--accurate | --products P | --width W]
+                                       [-n N] [--seed S]
 
 draws N arguments (default 10^6, or the environment's
 CALKOWANIE_LONG_COUNT, which CI sets; a third uniform on [0, 1000], a third
@@ -9,9 +10,10 @@ across the binades from 2^-1074 to 2^1023, a third within 2^20 ulps of a
 multiple of pi/2 up to 10^6 pi/2; random signs), runs the program
 SINE_CHECK (tests/sine/sine_check.cpp) on them and compares every result, bit for
 bit, with |sin x| rounded to nearest from mpmath (sine_reference.py).
-With --width W (sse2, avx2, avx2_fma, avx512) the arguments go through the
-block sine on that vector width instead of funkcja; a width the processor
-lacks is skipped (status 77, as SINE_CHECK gives).
+With --products P (dekker, fused) they go through funkcja with its exact
+products taken that way; with --width W (sse2, avx2, avx2_fma, avx512)
+through the block sine on that vector width instead of funkcja.  What the
+processor lacks is skipped (status 77, as SINE_CHECK gives).
 Prints the count of differences and the first few; status 1 if any.
 """
 import argparse
@@ -58,6 +60,7 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("program")
     parser.add_argument("--accurate", action="store_true", help="check the accurate path, not funkcja")
+    parser.add_argument("--products", help="check funkcja with its products taken this way")
     parser.add_argument("--width", help="check abs_sine_block on this vector width")
     parser.add_argument("-n", type=int, default=int(os.environ.get("CALKOWANIE_LONG_COUNT", 10**6)))
     parser.add_argument("--seed", type=int, default=1)
@@ -67,6 +70,8 @@ def main():
     rng = random.Random(args.seed)
     xs = draw(rng, args.n)
     command = [args.program] + (["--accurate"] if args.accurate else [])
+    if args.products:
+        command += ["--products", args.products]
     if args.width:
         command += ["--width", args.width]
     started = time.monotonic()

@@ -1,13 +1,22 @@
 // funkcja: |sin x| correctly rounded (Ziv's strategy).  The fast path of
 // sine_kernel.hpp decides almost every argument; the rest, and the
 // reduction of huge arguments, go to the slow exact half (sine_accurate.hpp).
+//
+// Two builds of the same steps, chosen once at run time: one takes its exact
+// products by Dekker's split, as every x86-64 processor can; the other, for
+// processors with FMA, takes each in one fused multiply-subtract.  Both are
+// exact, so both give the same doubles at every step (fused_product_error in
+// sine_kernel.hpp), and every other operation is the same unfused one.
 #include "calkowanie/sine.hpp"
 #include "sine_accurate.hpp"
 #include "sine_internal.hpp"
 #include "sine_kernel.hpp"
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
+#include <type_traits>
 
 namespace calkowanie {
 
@@ -23,11 +32,12 @@ fast_path_estimate abs_sine_fast_path(double x)
     return {true, e.hi, e.lo, e.err};
 }
 
-}  // namespace sine_detail
+namespace {
 
-double funkcja(double x)
+// FmaRegister void: Dekker's products; double: fused ones.
+template <class FmaRegister>
+[[gnu::always_inline]] inline double abs_sine_one(double x)
 {
-    using namespace sine_detail;
     const double ax = std::fabs(x);
     if (ax < fast_path_low) {
         // sin x = x - x^3/6 + ..., and below 2^-26 x^3/6 is under 2^-54 |x|,
@@ -35,31 +45,74 @@ double funkcja(double x)
         // 2^-54 |x|, even when |x| is a power of two): |sin x| rounds to |x|.
         return ax;
     }
-    sine_estimate<double> e;
+    reduced_argument<double> r;
     if (ax < fast_path_high) {
-        e = abs_sine_reduced(reduce_pi_512<false>(ax, 0.0));
+        r = reduce_pi_512<false>(ax, 0.0);
     } else if (ax <= std::numeric_limits<double>::max()) {
         // |x| = k pi/2 + r: |sin x| = |sin r| for k even, |sin(pi/2 + r)| for
-        // k odd, and |r| will do as well as r.
+        // k odd, and |r| will do as well as r.  The sign goes by its bit: a
+        // branch on it would be mispredicted every other call on random
+        // arguments.
         double rh = 0.0;
         double rl = 0.0;
-        const int quadrant = reduce_half_pi_large(ax, rh, rl);
-        if (rh < 0.0) {
-            rh = -rh;
-            rl = -rl;
-        }
-        reduced_argument<double> r = reduce_pi_512<true>(rh, rl);
+        const int quadrant = std::is_void_v<FmaRegister> ? reduce_half_pi_large(ax, rh, rl)
+                                                         : reduce_half_pi_large_fused(ax, rh, rl);
+        const std::uint64_t sign = std::bit_cast<std::uint64_t>(rh) & (std::uint64_t{1} << 63);
+        rh = std::bit_cast<double>(std::bit_cast<std::uint64_t>(rh) ^ sign);
+        rl = std::bit_cast<double>(std::bit_cast<std::uint64_t>(rl) ^ sign);
+        r = reduce_pi_512<true>(rh, rl);
         if ((quadrant & 1) != 0) {
             r.row = (r.row + sine_table_rows / 2) % sine_table_rows;
         }
-        e = abs_sine_reduced(r);
     } else {
         return std::numeric_limits<double>::quiet_NaN();
     }
+    const sine_estimate<double> e = abs_sine_reduced<double, FmaRegister>(r, load_rows<double>(r.row));
     if (rounding_is_decided(e)) {
         return e.hi;
     }
     return abs_sine_accurate(ax);
+}
+
+double abs_sine_dekker(double x)
+{
+    return abs_sine_one<void>(x);
+}
+
+__attribute__((target("avx2,fma"))) double abs_sine_fused(double x)
+{
+    return abs_sine_one<double>(x);
+}
+
+using scalar_function = double (*)(double);
+
+scalar_function function_for(scalar_products products)
+{
+    return products == scalar_products::fused ? abs_sine_fused : abs_sine_dekker;
+}
+
+}  // namespace
+
+bool scalar_products_available(scalar_products products)
+{
+    __builtin_cpu_init();
+    return products == scalar_products::dekker ||
+           (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma"));
+}
+
+double funkcja_with(scalar_products products, double x)
+{
+    return function_for(products)(x);
+}
+
+}  // namespace sine_detail
+
+double funkcja(double x)
+{
+    using namespace sine_detail;
+    static const scalar_function chosen = function_for(
+        scalar_products_available(scalar_products::fused) ? scalar_products::fused : scalar_products::dekker);
+    return chosen(x);
 }
 
 }  // namespace calkowanie

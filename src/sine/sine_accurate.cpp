@@ -20,9 +20,11 @@ bool is_finite(double x)
 
 std::atomic<std::uint64_t> guesses{0};
 
+constexpr std::uint64_t sign_bit = std::uint64_t{1} << 63;
+
 double magnitude(double x)
 {
-    return std::bit_cast<double>(std::bit_cast<std::uint64_t>(x) & ~(std::uint64_t{1} << 63));
+    return std::bit_cast<double>(std::bit_cast<std::uint64_t>(x) & ~sign_bit);
 }
 
 // x - k pi/2 on four words throughout, rounded to two doubles: 9 units of
@@ -54,8 +56,6 @@ double power_of_two(int k)
     return std::bit_cast<double>(static_cast<std::uint64_t>(k + 1023) << 52);
 }
 
-}  // namespace
-
 // Why 2^-100.  x 2/pi = k + f, |f| <= 1/2, is found exactly but for the
 // words of 2/pi left out (two_over_pi_times): 4 words after the point, at
 // most 1 + 2^-9 units of 2^-256 below.  Where f is negative, |f| = 1 - F for
@@ -79,9 +79,10 @@ double power_of_two(int k)
 // (|p| >= |lo|), so |rl| <= ulp(rh) / 2.  (tests/sine_bounds_proof.py works
 // these out again from the constants here.)
 //
-// No branch depends on the fraction's bits: on random arguments a branch on
-// its sign would be mispredicted every other call.
-int reduce_half_pi_large(double x, double& rh, double& rl)
+// No branch depends on the fraction's bits or on the signs: on random
+// arguments a branch on either would be mispredicted every other call.
+template <class FmaRegister>
+int reduce_half_pi_large_with(double x, double& rh, double& rl)
 {
     if (!is_finite(x)) {
         rh = std::numeric_limits<double>::quiet_NaN();
@@ -120,22 +121,33 @@ int reduce_half_pi_large(double x, double& rh, double& rl)
     const double fl = static_cast<double>(low_bits) * power_of_two(-42 - 64 - shift);
 
     const double p = fh * half_pi_high;
-    // Dekker's product, as every platform has it: no fused operations here.
-    // Exact: the exponents of fh and pi/2 add up to -62 at least.
-    const double pe = dekker_product_error(veltkamp_split(fh), veltkamp_split(half_pi_high), p);
+    // Exact, fused or not: the exponents of fh and pi/2 add up to -62 at least.
+    const double pe = exact_product_error<FmaRegister>(fh, half_pi_high, p);
     const double lo = pe + (fh * half_pi_low + fl * half_pi_high);
     const double head = p + lo;
     const double tail = (p - head) + lo;
 
-    int quadrant = static_cast<int>((fraction.w[0] + (past_half & 1)) & 3);
-    bool negative = past_half != 0;
-    if (x < 0.0) {
-        quadrant = (4 - quadrant) & 3;
-        negative = !negative;
-    }
-    rh = negative ? -head : head;
-    rl = negative ? -tail : tail;
-    return quadrant;
+    // Of |x|; for x < 0, k and r change sign.
+    const std::uint64_t quadrant = (fraction.w[0] + (past_half & 1)) & 3;
+    const std::uint64_t x_sign = std::bit_cast<std::uint64_t>(x) & sign_bit;
+    const std::uint64_t r_sign = (past_half & sign_bit) ^ x_sign;
+    rh = std::bit_cast<double>(std::bit_cast<std::uint64_t>(head) ^ r_sign);
+    rl = std::bit_cast<double>(std::bit_cast<std::uint64_t>(tail) ^ r_sign);
+    // 4 - k, or k again, mod 4
+    const std::uint64_t negate = 0 - (x_sign >> 63);
+    return static_cast<int>(((quadrant ^ negate) - negate) & 3);
+}
+
+}  // namespace
+
+int reduce_half_pi_large(double x, double& rh, double& rl)
+{
+    return reduce_half_pi_large_with<void>(x, rh, rl);
+}
+
+int reduce_half_pi_large_fused(double x, double& rh, double& rl)
+{
+    return reduce_half_pi_large_with<double>(x, rh, rl);
 }
 
 double abs_sine_accurate(double x)

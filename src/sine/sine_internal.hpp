@@ -1,5 +1,6 @@
 // What the tests need to see of the sine: the fast path's unrounded estimate
-// with its error bound, and each vector width the processor can run.
+// with its error bound, and each way of taking the products and each vector
+// width the processor can run.
 #pragma once
 
 #include "calkowanie/sine.hpp"
@@ -17,6 +18,16 @@ struct fast_path_estimate {
 
 // The fast path for one argument, reduced by the short reduction.
 fast_path_estimate abs_sine_fast_path(double x);
+
+// How funkcja takes its exact products: by Dekker's split, or fused where the
+// processor has FMA (with AVX2).  funkcja takes the fused ones where it can;
+// the bits are the same.
+enum class scalar_products { dekker, fused };
+
+bool scalar_products_available(scalar_products products);
+
+// funkcja with its products taken so; they must be available.
+double funkcja_with(scalar_products products, double x);
 
 // avx2_fma and avx512 take the kernel's exact products fused; the bits are
 // the same on all four.

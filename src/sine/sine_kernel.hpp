@@ -190,8 +190,8 @@ template <class T>
 // Inline assembly, not the intrinsics: those may only be called from
 // functions built for their instruction set, and this kernel is a template
 // built for none, always inlined into a function that is.  Register is the
-// vector type of one register (4 doubles for AVX2, 8 for AVX-512); T may
-// hold two of them.
+// vector type of one register (4 doubles for AVX2, 8 for AVX-512), or double
+// for one argument at a time; T may hold two of them.
 //
 // Clang checks an operand's register class against the template's own
 // instruction set, not the one it is inlined into, and refuses these; its
@@ -207,8 +207,13 @@ template <class Register>
 [[gnu::always_inline]] inline Register product_error_one_register(Register a, Register b,
                                                                   Register p)
 {
-    // p = a b - p, rounded once.
-    asm("vfmsub231pd %2, %1, %0" : "+v"(p) : "v"(a), "v"(b));
+    // p = a b - p, rounded once.  One double alone takes the scalar form,
+    // which leaves the rest of its register alone.
+    if constexpr (sizeof(Register) == sizeof(double)) {
+        asm("vfmsub231sd %2, %1, %0" : "+v"(p) : "v"(a), "v"(b));
+    } else {
+        asm("vfmsub231pd %2, %1, %0" : "+v"(p) : "v"(a), "v"(b));
+    }
     return p;
 }
 
@@ -228,6 +233,18 @@ template <class Register, class T>
         const halves e{product_error_one_register(ha.first, hb.first, hp.first),
                        product_error_one_register(ha.second, hb.second, hp.second)};
         return __builtin_bit_cast(T, e);
+    }
+}
+
+// a b - p exactly, fused where FmaRegister says the caller was built for it
+// (as fused_product_error), by Dekker's product otherwise: the same double.
+template <class FmaRegister, class T>
+[[gnu::always_inline]] inline T exact_product_error(T a, T b, T p)
+{
+    if constexpr (std::is_void_v<FmaRegister> || !fused_assembly) {
+        return dekker_product_error(veltkamp_split(a), veltkamp_split(b), p);
+    } else {
+        return fused_product_error<FmaRegister>(a, b, p);
     }
 }
 

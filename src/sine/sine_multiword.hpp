@@ -77,21 +77,28 @@ constexpr multiword::fixed<N> two_over_pi_times(double x)
     const int e = (biased == 0 ? 1 : biased) - 1075;
     const int start = e - 1;
 
-    // m W on words 0 (the integer part, dropped) to N + 1.
-    std::array<std::uint64_t, N + 2> product{};
-    std::uint64_t carry = 0;
-    for (std::size_t i = N + 1; i-- > 0;) {
-        const auto term = multiword::multiply(m, two_over_pi_bits(start + 64 * static_cast<int>(i)));
-        product[i + 1] = term.low + carry;
-        carry = term.high + (product[i + 1] < carry ? 1 : 0);
-    }
-
-    // 4 (m W mod 1): its integer part is the top two bits.
+    // m W on words 1 to N + 1 after the point (the integer part is dropped),
+    // from the last word up, and 4 (m W mod 1) from them as they come: word i
+    // of the result is product word i shifted left by two, with the top two
+    // bits of word i + 1.  Its integer part is the top two bits of word 1.
+    // (No array of product words: stored one by one and read back two at a
+    // time by vector shifts, they stalled the loads.)
     multiword::fixed<N> result;
-    result.w[0] = product[1] >> 62;
-    for (std::size_t i = 1; i <= N; ++i) {
-        result.w[i] = (product[i] << 2) | (product[i + 1] >> 62);
+    std::uint64_t carry = 0;
+    std::uint64_t below = 0;  // product word i + 2
+    // Unrolled, the words stay in registers.
+#pragma GCC unroll 16
+    for (std::size_t step = 0; step <= N; ++step) {
+        const std::size_t i = N - step;
+        const auto term = multiword::multiply(m, two_over_pi_bits(start + 64 * static_cast<int>(i)));
+        const std::uint64_t word = term.low + carry;  // product word i + 1
+        carry = term.high + (word < carry ? 1 : 0);
+        if (i + 1 <= N) {
+            result.w[i + 1] = (word << 2) | (below >> 62);
+        }
+        below = word;
     }
+    result.w[0] = below >> 62;
     return result;
 }
 

@@ -1,9 +1,10 @@
 // Reads arguments as hex floats, one a line, and prints |sin x| for each as a
 // hex float: funkcja(x); with --accurate the accurate path itself; with
+// --products P (dekker, fused) funkcja with its products taken that way; with
 // --width W (sse2, avx2, avx2_fma, avx512) abs_sine_block on that vector
 // width, all the arguments as one block.  The long randomized comparison
-// (sine_random_check.py) drives it.  A width the processor lacks ends it with
-// status 77, which CTest counts as skipped.
+// (sine_random_check.py) drives it.  A width the processor lacks (or fused
+// products) ends it with status 77, which CTest counts as skipped.
 #include "calkowanie/sine.hpp"
 #include "sine_accurate.hpp"
 #include "sine_internal.hpp"
@@ -36,22 +37,39 @@ std::optional<sine_detail::vector_width> width_named(const char* name)
     return std::nullopt;
 }
 
+std::optional<sine_detail::scalar_products> products_named(const char* name)
+{
+    using sine_detail::scalar_products;
+    if (std::strcmp(name, "dekker") == 0) {
+        return scalar_products::dekker;
+    }
+    if (std::strcmp(name, "fused") == 0) {
+        return scalar_products::fused;
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
     const bool accurate = argc == 2 && std::strcmp(argv[1], "--accurate") == 0;
     std::optional<sine_detail::vector_width> width;
+    std::optional<sine_detail::scalar_products> products;
     if (argc == 3 && std::strcmp(argv[1], "--width") == 0) {
         width = width_named(argv[2]);
     }
-    if (!(argc == 1 || accurate || width)) {
-        std::fprintf(stderr,
-                     "uzycie: sine_check [--accurate | --width sse2|avx2|avx2_fma|avx512] < argumenty\n");
+    if (argc == 3 && std::strcmp(argv[1], "--products") == 0) {
+        products = products_named(argv[2]);
+    }
+    if (!(argc == 1 || accurate || width || products)) {
+        std::fprintf(stderr, "uzycie: sine_check [--accurate | --products dekker|fused"
+                             " | --width sse2|avx2|avx2_fma|avx512] < argumenty\n");
         return 2;
     }
-    if (width && !sine_detail::vector_width_available(*width)) {
-        std::fprintf(stderr, "procesor nie ma szerokosci \"%s\"\n", argv[2]);
+    if ((width && !sine_detail::vector_width_available(*width)) ||
+        (products && !sine_detail::scalar_products_available(*products))) {
+        std::fprintf(stderr, "procesor nie ma \"%s\"\n", argv[2]);
         return 77;
     }
     std::vector<double> xs;
@@ -71,7 +89,9 @@ int main(int argc, char** argv)
         sine_detail::abs_sine_block_on(*width, xs.data(), ys.data(), xs.size());
     } else {
         for (std::size_t i = 0; i < xs.size(); ++i) {
-            ys[i] = accurate ? sine_detail::abs_sine_accurate(xs[i]) : funkcja(xs[i]);
+            ys[i] = accurate   ? sine_detail::abs_sine_accurate(xs[i])
+                    : products ? sine_detail::funkcja_with(*products, xs[i])
+                               : funkcja(xs[i]);
         }
     }
     for (double y : ys) {

@@ -113,6 +113,39 @@ std::vector<double> mixed_arguments(std::size_t count)
     return xs;
 }
 
+// funkcja's two builds, on the hard cases (correctly rounded) and on
+// arguments of every kind (the same bits as each other).
+TEST(Funkcja, GivesTheSameBitsWithDekkersAndWithFusedProducts)
+{
+    using sine_detail::scalar_products;
+    if (!sine_detail::scalar_products_available(scalar_products::fused)) {
+        GTEST_SKIP() << "no FMA on this processor";
+    }
+    std::vector<sine_case> cases(std::begin(sine_cases), std::end(sine_cases));
+    cases.insert(cases.end(), std::begin(sine_cases_huge), std::end(sine_cases_huge));
+    for (scalar_products products : {scalar_products::dekker, scalar_products::fused}) {
+        int wrong = 0;
+        for (const sine_case& c : cases) {
+            const double got = sine_detail::funkcja_with(products, c.x);
+            if (!same_bits(got, c.expected) && ++wrong <= 20) {
+                ADD_FAILURE() << std::hexfloat << "products " << static_cast<int>(products) << ": "
+                              << c.x << " gives " << got << ", correctly rounded " << c.expected;
+            }
+        }
+        EXPECT_EQ(wrong, 0) << "products " << static_cast<int>(products);
+    }
+    int differ = 0;
+    for (double x : mixed_arguments(300000)) {
+        const double dekker = sine_detail::funkcja_with(scalar_products::dekker, x);
+        const double fused = sine_detail::funkcja_with(scalar_products::fused, x);
+        if (!same_bits(dekker, fused) && ++differ <= 20) {
+            ADD_FAILURE() << std::hexfloat << "x = " << x << ": " << dekker << " with Dekker's, "
+                          << fused << " fused";
+        }
+    }
+    EXPECT_EQ(differ, 0);
+}
+
 bool same_as_funkcja(const std::vector<double>& xs, const std::vector<double>& ys)
 {
     for (std::size_t i = 0; i < xs.size(); ++i) {

@@ -67,7 +67,8 @@ template <class FmaRegister>
     } else {
         return std::numeric_limits<double>::quiet_NaN();
     }
-    const sine_estimate<double> e = abs_sine_reduced<double, FmaRegister>(r, load_rows<double>(r.row));
+    const sine_estimate<double> e =
+        abs_sine_reduced<double, FmaRegister>(r, load_rows<double>(r.row));
     if (rounding_is_decided(e)) {
         return e.hi;
     }
@@ -110,8 +111,9 @@ double funkcja_with(scalar_products products, double x)
 double funkcja(double x)
 {
     using namespace sine_detail;
-    static const scalar_function chosen = function_for(
-        scalar_products_available(scalar_products::fused) ? scalar_products::fused : scalar_products::dekker);
+    static const scalar_function chosen =
+        function_for(scalar_products_available(scalar_products::fused) ? scalar_products::fused
+                                                                       : scalar_products::dekker);
     return chosen(x);
 }
 

@@ -4,7 +4,10 @@
 #include "calkowanie/calkowanie.hpp"
 #include "calkowanie/point_plan.hpp"
 
+#include <atomic>
 #include <cstddef>
+#include <cstdint>
+#include <functional>
 
 namespace calkowanie {
 
@@ -26,9 +29,19 @@ using progress_callback = std::function<void(const integration_progress&)>;
 double sum_on_one_thread(const planned_sum& part, std::size_t block,
                          const progress_callback* progress);
 
+// What the tests may see of the threads' work: `on_claim` is called by each
+// thread (0 is the caller) with each block it claims, before it takes the
+// block's sines; `rescued` counts the blocks a thread added in place of the
+// thread that had claimed them and stalled.
+struct thread_sum_probe {
+    std::function<void(unsigned thread, std::uint64_t block)> on_claim;
+    std::atomic<std::uint64_t> rescued{0};
+};
+
 // `threads` is at least 2.  Falls back to one thread if threads cannot be had.
+// `probe` may be null.
 double sum_on_threads(const planned_sum& part, unsigned threads, std::size_t block,
-                      const progress_callback* progress);
+                      const progress_callback* progress, thread_sum_probe* probe = nullptr);
 
 // calkowanie with blocks of `block` samples (0: the integrator's own choice).
 // For the tests, which put block edges every few samples; the block length

@@ -7,14 +7,24 @@
 // (abs_sine_block), which is where the time goes.  It may hold up to
 // blocks_held such blocks.  Whenever the running sum of all blocks before
 // its first one has come, it adds that block's terms |sin x| * h in order and
-// hands the sum on to whoever holds the next block; it waits only when it
-// holds all it may, or when no blocks are left to claim.
+// hands the sum on to whoever holds the next block.
 //
 // Holding several blocks is what keeps the threads from waiting on each
 // other.  With one block held and one ahead, a thread that claimed two
 // neighbouring blocks held the other up, and the threads ran in lock-step:
 // measured slower than blocks dealt round-robin, which in turn lost to this
 // whenever the machine was busy with other work.
+//
+// A thread that another program's work has pushed off its core, though, holds
+// up every block after its own for as long as the system keeps it off: a few
+// milliseconds at a time, against a block's tens of microseconds.  So every
+// thread beats a heartbeat as it works, and one that waits on the lowest block
+// not yet added watches the heartbeat of the thread working on it.  When that
+// has stood still for stall_time, the waiting thread takes the block over:
+// it takes the block's sines itself, adds them, and hands the sum on.  The
+// stalled thread, back on a core, finds its block added and drops it.  A block
+// may so be added twice; both give the same double, and the first to hand its
+// sum on is the one kept.
 //
 // Every partial sum is the very double the one-thread loop makes, and only
 // one double a block crosses between cores.
@@ -24,6 +34,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <memory>
@@ -36,19 +47,33 @@ namespace calkowanie {
 
 namespace {
 
+using steady = std::chrono::steady_clock;
+
 // Beyond the 64-byte line, some processors fetch lines in pairs.
 constexpr std::size_t cache_line = 128;
 
-// Polls before a waiting thread goes to sleep: the value is usually a few
-// microseconds away, and waking a sleeper costs more than that.
-constexpr int spin_limit = 1 << 16;
-
-// Points filled in and taken through the sine at a time: 16 KB.
+// Points filled in, taken through the sine, or added at a time, with a
+// heartbeat after each: 16 KB, and a few microseconds.
 constexpr std::size_t fill_piece = 2048;
 
 // Blocks a thread may hold with their sines taken, waiting for their sums:
 // 512 KB of buffers, within a core's second-level cache.
 constexpr std::size_t blocks_held = 4;
+
+// A thread whose heartbeat has stood still this long is taken as stalled:
+// dozens of pieces, where a working thread beats every few microseconds.
+constexpr auto stall_time = std::chrono::microseconds(200);
+
+// How long a thread polls for the sum it waits on, before it sleeps; and how
+// long it sleeps before it looks again (unless the sum comes first and wakes
+// it).  Polling longer measured slower with more threads than cores.
+constexpr auto poll_time = std::chrono::microseconds(20);
+constexpr auto nap_time = std::chrono::microseconds(200);
+
+// Polls between two looks at the clock.
+constexpr int polls_per_look = 64;
+
+static_assert(std::atomic<double>::is_always_lock_free);
 
 // s + terms[0] * h + terms[1] * h + ... in order.  Out of line, so that the
 // compiler keeps s in a register: a round trip through memory would more than
@@ -62,107 +87,145 @@ constexpr std::size_t blocks_held = 4;
     return s;
 }
 
-// The sum before block j, handed from the holder of block j - 1 to the
-// holder of block j.  Slot j mod R serves block j and is reused R blocks
-// later, when its reader has long taken the old value, since every later sum
-// depends on it.  The blocks claimed and not yet added are consecutive and
-// at most blocks_held a thread, and R is more than that, so a slot never has
-// two readers at once.
+// Written by its own thread only.
+struct alignas(cache_line) heartbeat {
+    std::atomic<std::uint64_t> beats{0};
+
+    void beat()
+    {
+        beats.store(beats.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+    }
+};
+
+// Block j's slot, j mod R, reused R blocks later: who works on block j, and
+// the sum before it, handed from whoever adds block j - 1 to whoever adds
+// block j.  The blocks claimed and not yet added are consecutive and at most
+// blocks_held a thread, and R is more than that, so block j - R has been
+// added by the time block j is claimed.
+//
+// A sum is handed on once: the state goes from an older block's to "being
+// written" by a compare-and-swap, which a second thread adding the same block
+// (or a late one, after the slot has moved on) loses.  A reader that read a
+// value overwritten by a later block's can only hand on a sum whose slot has
+// moved on already, and loses likewise.
 //
 // The reader polls, then sleeps on a condition variable.  (GCC 12's
 // std::atomic::wait lost wake-ups here after a release store, and its
 // fallback without futexes, as on Windows, has a known lost wake-up of its
-// own.)  Writer and reader each store their flag, then read the other's, all
+// own.)  Writer and reader each write their side, then read the other's, all
 // sequentially consistent: either the writer sees the sleeper, or the sleeper
 // sees the value before it sleeps.
-struct alignas(cache_line) handoff {
-    // (j + 1) mod 2^32 once the value of block j is in place: the slot only
-    // ever holds block j or block j - R.
-    std::atomic<std::uint32_t> sequence{0};
-    std::atomic<bool> sleeping{false};
-    double value = 0.0;
+struct alignas(cache_line) block_slot {
+    // 2 (j + 1) once the sum before block j is in place, one more while it
+    // is written; it only ever grows.
+    std::atomic<std::uint64_t> state{0};
+    std::atomic<double> value{0.0};
+    // j + 1 once block j is claimed, and the thread working on it: its
+    // claimer, or a thread that took it over.
+    std::atomic<std::uint64_t> claimed{0};
+    std::atomic<unsigned> worker{0};
+    std::atomic<int> sleepers{0};
     std::mutex mutex;
     std::condition_variable woken;
 
-    static std::uint32_t tag(std::uint64_t block) { return static_cast<std::uint32_t>(block + 1); }
+    static std::uint64_t ready(std::uint64_t block) { return 2 * (block + 1); }
 
-    void publish(std::uint64_t block, double v)
+    // False if another thread handed on the sum before this block first.
+    bool publish(std::uint64_t block, double v)
     {
-        value = v;
-        sequence.store(tag(block));
-        if (sleeping.load()) {
-            // Taking the lock waits until the reader is really asleep.
+        std::uint64_t seen = state.load();
+        do {
+            if (seen >= ready(block)) {
+                return false;
+            }
+        } while (!state.compare_exchange_weak(seen, ready(block) + 1));
+        value.store(v, std::memory_order_relaxed);
+        state.store(ready(block));
+        if (sleepers.load() != 0) {
+            // Taking the lock waits until each sleeper is really asleep.
             { const std::lock_guard<std::mutex> lock(mutex); }
-            woken.notify_one();
+            woken.notify_all();
         }
+        return true;
     }
 
     bool has(std::uint64_t block) const
     {
-        return sequence.load(std::memory_order_acquire) == tag(block);
+        return state.load(std::memory_order_acquire) == ready(block);
     }
 
-    void await(std::uint64_t block)
+    // The sum before this block or a later one has been handed on.
+    bool passed(std::uint64_t block) const
     {
-        for (int spin = 0; spin < spin_limit; ++spin) {
-            if (has(block)) {
-                return;
-            }
-        }
+        return state.load(std::memory_order_acquire) >= ready(block);
+    }
+
+    // Sleeps until passed(block), for nap_time at most.
+    void nap(std::uint64_t block)
+    {
         std::unique_lock<std::mutex> lock(mutex);
-        sleeping.store(true);
-        woken.wait(lock, [&] { return sequence.load() == tag(block); });
-        sleeping.store(false);
+        sleepers.fetch_add(1);
+        woken.wait_for(lock, nap_time, [&] { return state.load() >= ready(block); });
+        sleepers.fetch_sub(1);
     }
 };
 
 class parallel_sum {
 public:
-    parallel_sum(const planned_sum& part, unsigned threads, std::size_t block)
+    parallel_sum(const planned_sum& part, unsigned threads, std::size_t block,
+                 thread_sum_probe* probe)
         : part_(part), block_(block), blocks_((part.plan.samples + block - 1) / block),
-          slots_(threads * blocks_held + 1), sums_(new handoff[slots_])
+          slots_(threads * blocks_held + 1), threads_(threads), probe_(probe),
+          sums_(new block_slot[slots_]), hearts_(new heartbeat[threads])
     {
         sums_[0].publish(0, part.sum_before);
     }
 
-    void work(const progress_callback* progress)
+    // Thread `me` (0 is the calling thread, the only one given `progress`)
+    // claims, takes sines, adds and takes over until the run is added up.
+    void work(unsigned me, const progress_callback* progress)
     {
         holdings mine;
         std::uint64_t reported = 0;
         for (;;) {
-            if (add_ready_blocks(mine)) {
-                return;  // this thread added the last block
+            const std::uint64_t added = added_.load(std::memory_order_acquire);
+            if (added >= blocks_) {
+                return;
+            }
+            drop_added_blocks(mine, added);
+            if (add_ready_blocks(mine, me)) {
+                continue;
             }
             if (progress != nullptr) {
-                // The calling thread tells how far the sum has got, whoever
-                // added the blocks.
-                const std::uint64_t done = samples_added_.load(std::memory_order_relaxed);
+                const std::uint64_t done = std::min(added * block_, part_.plan.samples);
                 if (done > reported) {
                     reported = done;
                     (*progress)({part_.samples_before + done, part_.samples_expected});
                 }
             }
             if (mine.claiming && mine.count < blocks_held) {
-                claim_block(mine);
+                claim_block(mine, me);
                 continue;
             }
-            if (mine.count == 0) {
-                return;
-            }
-            // Full, or no blocks left: wait for the sum before the first.
-            const std::uint64_t j = mine.held[mine.first].j;
-            slot(j).await(j);
+            wait_or_take_over(mine, me, added);
         }
     }
 
     // Read once every thread has been joined.
-    double result() const { return result_; }
+    double result() const { return slot(blocks_).value.load(std::memory_order_relaxed); }
 
 private:
     struct held_block {
         std::uint64_t j;
         std::size_t count;
         double* terms;
+    };
+
+    // Another thread's heartbeat as this one last saw it change.
+    struct sighting {
+        bool seen = false;
+        std::uint64_t beats = 0;
+        steady::time_point since{};
     };
 
     // The blocks a thread holds: held[first], held[first + 1], ... (mod
@@ -173,34 +236,94 @@ private:
         std::size_t first = 0;
         std::size_t count = 0;
         bool claiming = true;
+        std::vector<double> taken_over;  // a block taken over from a stalled thread
+        std::vector<sighting> sightings;  // one for each thread
     };
 
-    // Adds every held block whose sum has come, in order, and hands each sum
-    // on; true once the last block of the run is added.
-    bool add_ready_blocks(holdings& mine)
+    std::size_t samples_in(std::uint64_t j) const
     {
-        while (mine.count != 0 && slot(mine.held[mine.first].j).has(mine.held[mine.first].j)) {
-            const held_block& b = mine.held[mine.first];
-            const double s = add_terms(slot(b.j).value, b.terms, b.count, part_.h);
-            if (b.j + 1 == blocks_) {
-                result_ = s;
-                return true;
-            }
-            slot(b.j + 1).publish(b.j + 1, s);
-            samples_added_.store(b.j * block_ + b.count, std::memory_order_relaxed);
+        return static_cast<std::size_t>(
+            std::min<std::uint64_t>(block_, part_.plan.samples - j * block_));
+    }
+
+    // Blocks that another thread added in this one's place.
+    static void drop_added_blocks(holdings& mine, std::uint64_t added)
+    {
+        while (mine.count != 0 && mine.held[mine.first].j < added) {
             mine.first = (mine.first + 1) % blocks_held;
             --mine.count;
         }
-        return false;
+    }
+
+    // The points of block j and their |sin x|, into terms.
+    void take_sines(std::uint64_t j, double* terms, unsigned me)
+    {
+        const std::size_t count = samples_in(j);
+        // A piece at a time, so that the points are still in the first-level
+        // cache when the sine reads them.
+        for (std::size_t done = 0; done < count; done += fill_piece) {
+            const std::size_t length = std::min(fill_piece, count - done);
+            fill_points(part_.plan, j * block_ + done, length, terms + done);
+            abs_sine_block(terms + done, terms + done, length);
+            hearts_[me].beat();
+        }
+    }
+
+    // The sum before block j plus its terms, handed on as the sum before
+    // block j + 1.  False if the sum before block j has moved on (then block j
+    // was added, and more after it).
+    bool add_block(std::uint64_t j, const double* terms, unsigned me)
+    {
+        block_slot& in = slot(j);
+        if (!in.has(j)) {
+            return false;
+        }
+        // s = sum before block j;  s += |sin x_k| * h  for its points in order
+        double s = in.value.load(std::memory_order_relaxed);
+        const std::size_t count = samples_in(j);
+        for (std::size_t done = 0; done < count; done += fill_piece) {
+            s = add_terms(s, terms + done, std::min(fill_piece, count - done), part_.h);
+            hearts_[me].beat();
+        }
+        // Whoever handed it on, block j is added now.
+        slot(j + 1).publish(j + 1, s);
+        raise_added(j + 1);
+        return true;
+    }
+
+    void raise_added(std::uint64_t blocks)
+    {
+        std::uint64_t seen = added_.load();
+        while (seen < blocks && !added_.compare_exchange_weak(seen, blocks)) {
+        }
+    }
+
+    // Adds every held block whose sum has come, in order; true if it added any.
+    bool add_ready_blocks(holdings& mine, unsigned me)
+    {
+        bool any = false;
+        while (mine.count != 0 && slot(mine.held[mine.first].j).has(mine.held[mine.first].j)) {
+            add_block(mine.held[mine.first].j, mine.held[mine.first].terms, me);
+            mine.first = (mine.first + 1) % blocks_held;
+            --mine.count;
+            any = true;
+        }
+        return any;
     }
 
     // Claims the next block and takes its sines; there is room for it.
-    void claim_block(holdings& mine)
+    void claim_block(holdings& mine, unsigned me)
     {
         const std::uint64_t j = next_block_.fetch_add(1);
         if (j >= blocks_) {
             mine.claiming = false;
             return;
+        }
+        block_slot& record = slot(j);
+        record.worker.store(me, std::memory_order_relaxed);
+        record.claimed.store(j + 1, std::memory_order_release);
+        if (probe_ != nullptr && probe_->on_claim) {
+            probe_->on_claim(me, j);
         }
         if (mine.buffers.empty()) {
             mine.buffers.resize(blocks_held * block_);
@@ -209,30 +332,91 @@ private:
         held_block& b = mine.held[at];
         b.j = j;
         b.terms = mine.buffers.data() + at * block_;
-        b.count = static_cast<std::size_t>(
-            std::min<std::uint64_t>(block_, part_.plan.samples - j * block_));
-        // A piece at a time, so that the points are still in the first-level
-        // cache when the sine reads them.
-        for (std::size_t done = 0; done < b.count; done += fill_piece) {
-            const std::size_t length = std::min(fill_piece, b.count - done);
-            fill_points(part_.plan, j * block_ + done, length, b.terms + done);
-            abs_sine_block(b.terms + done, b.terms + done, length);
-        }
+        b.count = samples_in(j);
+        take_sines(j, b.terms, me);
         ++mine.count;
     }
 
-    handoff& slot(std::uint64_t j) { return sums_[j % slots_]; }
+    // Waits for the sum before this thread's first block (or, holding none,
+    // for the end of the run), while watching the thread that works on the
+    // lowest block not yet added, `lowest`; takes that block over if its
+    // worker has stalled.
+    void wait_or_take_over(holdings& mine, unsigned me, std::uint64_t lowest)
+    {
+        block_slot& record = slot(lowest);
+        const auto started = steady::now();
+        const bool holding = mine.count != 0;
+        const std::uint64_t awaited = holding ? mine.held[mine.first].j : blocks_;
+        for (;;) {
+            // Only a thread with blocks of its own to add polls: the others
+            // would only take turns on the cores with those that work.
+            const bool polls = holding;
+            for (int poll = 0; polls && poll < polls_per_look; ++poll) {
+                if (added_.load(std::memory_order_acquire) != lowest ||
+                    slot(awaited).has(awaited)) {
+                    return;
+                }
+            }
+            const auto now = steady::now();
+            if (record.claimed.load(std::memory_order_acquire) == lowest + 1) {
+                unsigned worker = record.worker.load(std::memory_order_relaxed);
+                if (worker != me && stalled(mine, worker, now) &&
+                    record.claimed.load(std::memory_order_acquire) == lowest + 1 &&
+                    record.worker.compare_exchange_strong(worker, me)) {
+                    take_over(mine, me, lowest);
+                    return;
+                }
+            }
+            if (!polls || now - started > poll_time) {
+                slot(awaited).nap(awaited);
+                return;
+            }
+        }
+    }
+
+    // Whether thread t's heartbeat has stood still for stall_time, as far as
+    // this thread's sightings of it tell.
+    bool stalled(holdings& mine, unsigned t, steady::time_point now) const
+    {
+        if (mine.sightings.empty()) {
+            mine.sightings.resize(threads_);
+        }
+        sighting& last = mine.sightings[t];
+        const std::uint64_t beats = hearts_[t].beats.load(std::memory_order_relaxed);
+        if (!last.seen || beats != last.beats) {
+            last = {true, beats, now};
+            return false;
+        }
+        return now - last.since > stall_time;
+    }
+
+    void take_over(holdings& mine, unsigned me, std::uint64_t j)
+    {
+        if (probe_ != nullptr) {
+            probe_->rescued.fetch_add(1);
+        }
+        if (mine.taken_over.empty()) {
+            mine.taken_over.resize(block_);
+        }
+        take_sines(j, mine.taken_over.data(), me);
+        if (!add_block(j, mine.taken_over.data(), me) && slot(j + 1).passed(j + 1)) {
+            raise_added(j + 1);
+        }
+    }
+
+    block_slot& slot(std::uint64_t j) const { return sums_[j % slots_]; }
 
     const planned_sum& part_;
     std::size_t block_;
     std::uint64_t blocks_;
     std::size_t slots_;
-    std::unique_ptr<handoff[]> sums_;
+    unsigned threads_;
+    thread_sum_probe* probe_;
+    std::unique_ptr<block_slot[]> sums_;
+    std::unique_ptr<heartbeat[]> hearts_;
     alignas(cache_line) std::atomic<std::uint64_t> next_block_{0};
-    // Samples whose terms are in the running sum: for progress reports.
-    alignas(cache_line) std::atomic<std::uint64_t> samples_added_{0};
-    // Written by the one thread whose block ends the run.
-    alignas(cache_line) double result_ = 0.0;
+    // Blocks added so far, from the first: all before it are in the sum.
+    alignas(cache_line) std::atomic<std::uint64_t> added_{0};
 };
 
 // Holds the helper threads back until all of them exist, so that a failure to
@@ -267,20 +451,20 @@ private:
 }  // namespace
 
 double sum_on_threads(const planned_sum& part, unsigned threads, std::size_t block,
-                      const progress_callback* progress)
+                      const progress_callback* progress, thread_sum_probe* probe)
 {
     if (part.plan.samples == 0) {
         return part.sum_before;
     }
-    parallel_sum sum(part, threads, block);
+    parallel_sum sum(part, threads, block, probe);
     start_gate gate;
     std::vector<std::thread> helpers;
     try {
         helpers.reserve(threads - 1);
         for (unsigned t = 1; t < threads; ++t) {
-            helpers.emplace_back([&sum, &gate] {
+            helpers.emplace_back([&sum, &gate, t] {
                 if (gate.pass()) {
-                    sum.work(nullptr);
+                    sum.work(t, nullptr);
                 }
             });
         }
@@ -293,7 +477,7 @@ double sum_on_threads(const planned_sum& part, unsigned threads, std::size_t blo
     }
     gate.decide(true);
     // The calling thread is thread 0, and the only one that reports progress.
-    sum.work(progress);
+    sum.work(0, progress);
     for (auto& helper : helpers) {
         helper.join();
     }

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <bit>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <ostream>
@@ -84,6 +86,37 @@ TEST(ParallelSum, StalledRunsGiveNanAndOthersDoNot)
     two.threads = 2;
     EXPECT_TRUE(std::isnan(calkowanie::calkowanie(0x1p53 - 10000, 0x1p53 + 110, 13480, two)));
     EXPECT_FALSE(std::isnan(calkowanie::calkowanie(0, 1, 1e6, two)));
+}
+
+// A thread that stops for a long while on a block it has claimed, as one that
+// another program pushed off its core: the others take its block over, and
+// the sum keeps the one-thread bits.  The calling thread and a helper in turn.
+TEST(ParallelSum, TakesOverTheBlockOfAStalledThread)
+{
+    const double a = -3;
+    const double b = 1000;
+    const double n = 2e7;
+    integration_options one_thread;
+    one_thread.threads = 1;
+    const double expected = calkowanie::calkowanie(a, b, n, one_thread);
+    const double h = (b - a) / n;
+    const point_plan plan = plan_points(a + h / 2.0, b, h, std::uint64_t{1} << 62);
+    ASSERT_EQ(plan.end, plan_end::ended);
+    for (unsigned stalled : {0u, 1u}) {
+        thread_sum_probe probe;
+        std::atomic<bool> stopped{false};
+        probe.on_claim = [&](unsigned thread, std::uint64_t) {
+            if (thread == stalled && !stopped.exchange(true)) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            }
+        };
+        const planned_sum part{plan, h, 0.0, 0, n};
+        const double got = sum_on_threads(part, 2, 10000, nullptr, &probe);
+        EXPECT_TRUE(same_bits(got, expected)) << "thread " << stalled << " stalled: " << got
+                                              << " instead of " << expected;
+        ASSERT_TRUE(stopped.load()) << "thread " << stalled << " claimed no block";
+        EXPECT_GE(probe.rescued.load(), 1u) << "thread " << stalled << " stalled";
+    }
 }
 
 TEST(ParallelSum, ReportsGrowingProgressOnTheCallingThread)

@@ -8,14 +8,14 @@
 namespace calkowanie_bench {
 namespace {
 
-void sine_u10(double* lanes)
+void sine_u10(const double* in, double* out)
 {
-    _mm512_store_pd(lanes, Sleef_sind8_u10(_mm512_load_pd(lanes)));
+    _mm512_store_pd(out, Sleef_sind8_u10(_mm512_load_pd(in)));
 }
 
-void sine_u35(double* lanes)
+void sine_u35(const double* in, double* out)
 {
-    _mm512_store_pd(lanes, Sleef_sind8_u35(_mm512_load_pd(lanes)));
+    _mm512_store_pd(out, Sleef_sind8_u35(_mm512_load_pd(in)));
 }
 
 }  // namespace

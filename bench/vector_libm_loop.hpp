@@ -10,29 +10,49 @@
 
 namespace calkowanie_bench {
 
-// sine_lanes replaces the W doubles at its argument by their sines.
-template <std::size_t W, void (*sine_lanes)(double*)>
+// sine_lanes puts the sines of the W doubles at `in` into `out`.
+//
+// Written as fast as we could make it, so that the yardstick is fair to the
+// libm: the walk fills a short block of points, the last block's terms are
+// added, then the new block's sines are taken W at a time, so that the
+// processor runs the two chains of additions (the walk and the sum) beside
+// the sines of the blocks around them.  Blocks of 32 points were the fastest
+// of 8 to 512 on the Xeon of the README (SLEEF's u10: 16 points took 1.1
+// times as long, 64 1.3 times, 128 1.7 times, 8 1.8 times).  The loop as
+// first written, one vector at a time, its lanes stored one by one and read
+// back whole, waited on every read (the stores cannot be forwarded to a
+// wider load): it took 2.1 times as long, as long as glibc's loop.
+template <std::size_t W, void (*sine_lanes)(const double*, double*)>
 double loop_with_vector_sine(double a, double b, double n)
 {
+    constexpr std::size_t block = 32;
+    static_assert(block % W == 0);
     const double h = (b - a) / n;
     double s = 0.0;
     double x = a + h / 2.0;
-    alignas(64) double lanes[W];
-    while (b > x) {
+    alignas(64) double points[block];
+    alignas(64) double sines[block];
+    std::size_t waiting = 0;  // the last block's sines, not yet added
+    while (true) {
         std::size_t filled = 0;
-        for (; filled < W && b > x; ++filled) {
-            lanes[filled] = x;
+        for (; filled < block && b > x; ++filled) {
+            points[filled] = x;
             x += h;
         }
-        for (std::size_t i = filled; i < W; ++i) {
-            lanes[i] = 0.0;
+        for (std::size_t i = 0; i < waiting; ++i) {
+            s += std::fabs(sines[i]) * h;
         }
-        sine_lanes(lanes);
-        for (std::size_t i = 0; i < filled; ++i) {
-            s += std::fabs(lanes[i]) * h;
+        if (filled == 0) {
+            return s;
         }
+        for (std::size_t i = filled; i < block; ++i) {
+            points[i] = 0.0;
+        }
+        for (std::size_t i = 0; i < block; i += W) {
+            sine_lanes(points + i, sines + i);
+        }
+        waiting = filled;
     }
-    return s;
 }
 
 // One vector libm's loops, at its widest width on this processor.

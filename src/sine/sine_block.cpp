@@ -42,19 +42,34 @@ namespace calkowanie {
 namespace sine_detail {
 namespace {
 
-// s += terms[k] * h for the next `count` terms, in order.
-[[gnu::always_inline]] inline void add_some(double& s, const double*& terms, std::size_t count,
-                                            double h)
+// s += terms[k] for the next `count` terms, in order.
+[[gnu::always_inline]] inline void add_some(double& s, const double*& terms, std::size_t count)
 {
     for (std::size_t k = 0; k < count; ++k) {
-        s += terms[k] * h;
+        s += terms[k];
     }
     terms += count;
 }
 
+// A lane the fast path left undecided: where its result goes, and its
+// argument (y may be x, and the vector's store has overwritten it by the
+// time funkcja takes it).
+struct undecided_lane {
+    std::size_t at;
+    double x;
+};
+
+// Vector steps between two rounds of funkcja for the undecided lanes.
+constexpr std::size_t steps_per_round = 64;
+
+// The vector steps make no call: a call clobbers every vector register, and
+// with one in the loop, even on a path hardly ever taken, GCC kept the sum s
+// and the constants on the stack, so that each addition waited on a store
+// and a load as well as on the addition before it.  The lanes the fast path
+// cannot decide are noted instead, and done by funkcja after each round.
 template <class T, class FmaRegister = void>
 [[gnu::always_inline]] inline void abs_sine_lanes(const double* x, double* y, std::size_t n,
-                                                  term_sum* chain)
+                                                  double scale, term_sum* chain)
 {
     using bits = bits_of<T>;
     constexpr std::size_t width = lane_count<T>;
@@ -62,77 +77,91 @@ template <class T, class FmaRegister = void>
     const std::size_t steps = n / width;
     const std::size_t per_step =
         chain == nullptr || steps == 0 ? 0 : (chain->count + steps - 1) / steps;
-    const double h = chain == nullptr ? 0.0 : chain->h;
     double s = chain == nullptr ? 0.0 : chain->s;
     const double* terms = chain == nullptr ? nullptr : chain->terms;
     std::size_t terms_left = chain == nullptr ? 0 : chain->count;
+    const std::size_t vectors_end = steps * width;
+    undecided_lane undecided[steps_per_round * width];
     std::size_t i = 0;
-    for (; i + width <= n; i += width) {
-        if (terms_left != 0) {
-            const std::size_t now = per_step < terms_left ? per_step : terms_left;
-            add_some(s, terms, now, h);
-            terms_left -= now;
-        }
-        T v;
-        std::memcpy(&v, x + i, sizeof v);
-        const T ax = from_bits<T>(to_bits(v) & 0x7fffffffffffffffu);
-        const bits in_domain = in_fast_domain(ax);
-        // Lanes outside take a harmless argument; funkcja redoes them.
-        const T safe = from_bits<T>((to_bits(ax) & in_domain) | (to_bits(T{} + 1.0) & ~in_domain));
-        const sine_estimate<T> e = abs_sine_reduced<T, FmaRegister>(reduce_pi_512<false>(safe, T{}));
-        const bits decided = rounding_is_decided(e) & in_domain;
-        T result = e.hi;
-        std::uint64_t undecided = 0;
-        for (std::size_t l = 0; l < width; ++l) {
-            undecided |= ~decided[l];
-        }
-        if (undecided != 0) {
-            for (std::size_t l = 0; l < width; ++l) {
-                if (decided[l] == 0) {
-                    result[l] = funkcja(x[i + l]);
+    while (i < vectors_end) {
+        const std::size_t round_end =
+            vectors_end - i < steps_per_round * width ? vectors_end : i + steps_per_round * width;
+        std::size_t undecided_count = 0;
+        for (; i < round_end; i += width) {
+            if (terms_left != 0) {
+                const std::size_t now = per_step < terms_left ? per_step : terms_left;
+                add_some(s, terms, now);
+                terms_left -= now;
+            }
+            T v;
+            std::memcpy(&v, x + i, sizeof v);
+            const T ax = from_bits<T>(to_bits(v) & 0x7fffffffffffffffu);
+            const bits in_domain = in_fast_domain(ax);
+            // Lanes outside take a harmless argument; funkcja redoes them.
+            const T safe =
+                from_bits<T>((to_bits(ax) & in_domain) | (to_bits(T{} + 1.0) & ~in_domain));
+            const sine_estimate<T> e =
+                abs_sine_reduced<T, FmaRegister>(reduce_pi_512<false>(safe, T{}));
+            const bits decided = rounding_is_decided(e) & in_domain;
+            std::uint64_t all_decided = ~std::uint64_t{0};
+            for (int l = 0; l < lane_count<T>; ++l) {
+                all_decided &= lane(decided, l);
+            }
+            if (all_decided == 0) {
+                for (int l = 0; l < lane_count<T>; ++l) {
+                    if (lane(decided, l) == 0) {
+                        undecided[undecided_count++] = {i + l, lane(v, l)};
+                    }
                 }
             }
+            // A whole vector of products here costs one operation where the
+            // additions would each take one.
+            const T result = e.hi * scale;
+            std::memcpy(y + i, &result, sizeof result);
         }
-        // Last, since y may be x.
-        std::memcpy(y + i, &result, sizeof result);
+        for (std::size_t k = 0; k < undecided_count; ++k) {
+            y[undecided[k].at] = funkcja(undecided[k].x) * scale;
+        }
     }
     for (; i < n; ++i) {
-        y[i] = funkcja(x[i]);
+        y[i] = funkcja(x[i]) * scale;
     }
     if (chain != nullptr) {
-        add_some(s, terms, terms_left, h);
+        add_some(s, terms, terms_left);
         chain->s = s;
     }
 }
 
-void block_sse2(const double* x, double* y, std::size_t n, term_sum* chain)
+void block_sse2(const double* x, double* y, std::size_t n, double scale,
+                term_sum* chain)
 {
-    abs_sine_lanes<double4>(x, y, n, chain);
+    abs_sine_lanes<double4>(x, y, n, scale, chain);
 }
 
-__attribute__((target("avx2"))) void block_avx2(const double* x, double* y, std::size_t n,
-                                                term_sum* chain)
+__attribute__((target("avx2"))) void block_avx2(const double* x, double* y, std::size_t n, double scale,
+                term_sum* chain)
 {
-    abs_sine_lanes<double8>(x, y, n, chain);
+    abs_sine_lanes<double8>(x, y, n, scale, chain);
 }
 
 // One register at a time here: two, as above, spill the sixteen registers
 // through the stack (measured: twice as slow), and one is no slower than the
 // plain AVX2 path's two.
 __attribute__((target("avx2,fma"))) void block_avx2_fma(const double* x, double* y,
-                                                        std::size_t n, term_sum* chain)
+                                                        std::size_t n, double scale,
+                term_sum* chain)
 {
-    abs_sine_lanes<double4, double4>(x, y, n, chain);
+    abs_sine_lanes<double4, double4>(x, y, n, scale, chain);
 }
 
 // AVX-512F has the fused multiply-adds of its registers itself.
-__attribute__((target("avx512f"))) void block_avx512(const double* x, double* y, std::size_t n,
-                                                     term_sum* chain)
+__attribute__((target("avx512f"))) void block_avx512(const double* x, double* y, std::size_t n, double scale,
+                term_sum* chain)
 {
-    abs_sine_lanes<double16, double8>(x, y, n, chain);
+    abs_sine_lanes<twin<double8>, double8>(x, y, n, scale, chain);
 }
 
-using block_function = void (*)(const double*, double*, std::size_t, term_sum*);
+using block_function = void (*)(const double*, double*, std::size_t, double, term_sum*);
 
 block_function function_for(vector_width width)
 {
@@ -178,9 +207,9 @@ bool vector_width_available(vector_width width)
 }
 
 void abs_sine_block_on(vector_width width, const double* x, double* y, std::size_t n,
-                       term_sum* chain)
+                       term_sum* chain, double scale)
 {
-    function_for(width)(x, y, n, chain);
+    function_for(width)(x, y, n, scale, chain);
 }
 
 }  // namespace sine_detail
@@ -195,14 +224,20 @@ sine_detail::block_function chosen_width()
 
 }  // namespace
 
+// Times 1.0 is exact: the block is funkcja's bits.
 void abs_sine_block(const double* x, double* y, std::size_t n)
 {
-    chosen_width()(x, y, n, nullptr);
+    chosen_width()(x, y, n, 1.0, nullptr);
 }
 
-void abs_sine_block(const double* x, double* y, std::size_t n, term_sum& chain)
+void abs_sine_terms(const double* x, double* y, std::size_t n, double h)
 {
-    chosen_width()(x, y, n, &chain);
+    chosen_width()(x, y, n, h, nullptr);
+}
+
+void abs_sine_terms(const double* x, double* y, std::size_t n, double h, term_sum& chain)
+{
+    chosen_width()(x, y, n, h, &chain);
 }
 
 }  // namespace calkowanie

@@ -35,9 +35,9 @@ enum class vector_width { sse2, avx2, avx2_fma, avx512 };
 
 bool vector_width_available(vector_width width);
 
-// abs_sine_block on the given width, which must be available; chain may be
-// null.
+// abs_sine_terms on the given width, which must be available; chain may be
+// null, and a scale of 1 gives abs_sine_block.
 void abs_sine_block_on(vector_width width, const double* x, double* y, std::size_t n,
-                       term_sum* chain = nullptr);
+                       term_sum* chain = nullptr, double scale = 1.0);
 
 }  // namespace calkowanie::sine_detail

@@ -7,48 +7,13 @@
 // the unfused code (see fused_product_error).
 #pragma once
 
+#include "sine_lanes.hpp"
+
 #include <cstddef>
 #include <cstdint>
 #include <type_traits>
 
 namespace calkowanie::sine_detail {
-
-typedef double double2 __attribute__((vector_size(16)));
-typedef double double4 __attribute__((vector_size(32)));
-typedef double double8 __attribute__((vector_size(64)));
-typedef double double16 __attribute__((vector_size(128)));
-typedef std::uint64_t bits2 __attribute__((vector_size(16)));
-typedef std::uint64_t bits4 __attribute__((vector_size(32)));
-typedef std::uint64_t bits8 __attribute__((vector_size(64)));
-typedef std::uint64_t bits16 __attribute__((vector_size(128)));
-
-template <class T>
-struct lane_bits;
-template <>
-struct lane_bits<double> {
-    using type = std::uint64_t;
-};
-template <>
-struct lane_bits<double2> {
-    using type = bits2;
-};
-template <>
-struct lane_bits<double4> {
-    using type = bits4;
-};
-template <>
-struct lane_bits<double8> {
-    using type = bits8;
-};
-template <>
-struct lane_bits<double16> {
-    using type = bits16;
-};
-template <class T>
-using bits_of = typename lane_bits<T>::type;
-
-template <class T>
-constexpr int lane_count = sizeof(T) / sizeof(double);
 
 struct sine_table_row {
     double a_high, a_low, b_high, b_low;
@@ -138,20 +103,6 @@ constexpr double error_relative = 0x1p-98;
 constexpr double error_relative_per_z = 0x1.8p-51;  // 6 u
 constexpr double error_per_j = 0x1p-133;
 
-// The builtin rather than std::bit_cast: never a call, even unoptimized, so
-// no vector crosses a function compiled for another instruction set.
-template <class T>
-[[gnu::always_inline]] inline bits_of<T> to_bits(T v)
-{
-    return __builtin_bit_cast(bits_of<T>, v);
-}
-
-template <class T>
-[[gnu::always_inline]] inline T from_bits(bits_of<T> b)
-{
-    return __builtin_bit_cast(T, b);
-}
-
 // Masks (all ones or zero in each lane) come from integer arithmetic on the
 // bits rather than from comparisons, which GCC does lane by lane on vectors
 // wider than the registers.
@@ -220,19 +171,13 @@ template <class Register>
 template <class Register, class T>
 [[gnu::always_inline]] inline T fused_product_error(T a, T b, T p)
 {
-    if constexpr (sizeof(T) == sizeof(Register)) {
-        return product_error_one_register(a, b, p);
+    if constexpr (is_twin<T>) {
+        static_assert(std::is_same_v<T, twin<Register>>);
+        return {product_error_one_register(a.first, b.first, p.first),
+                product_error_one_register(a.second, b.second, p.second)};
     } else {
-        static_assert(sizeof(T) == 2 * sizeof(Register));
-        struct halves {
-            Register first, second;
-        };
-        const halves ha = __builtin_bit_cast(halves, a);
-        const halves hb = __builtin_bit_cast(halves, b);
-        const halves hp = __builtin_bit_cast(halves, p);
-        const halves e{product_error_one_register(ha.first, hb.first, hp.first),
-                       product_error_one_register(ha.second, hb.second, hp.second)};
-        return __builtin_bit_cast(T, e);
+        static_assert(std::is_same_v<T, Register>);
+        return product_error_one_register(a, b, p);
     }
 }
 
@@ -271,11 +216,11 @@ template <class T>
 #endif
         table_values<T> out{};
         for (int l = 0; l < lane_count<T>; ++l) {
-            const sine_table_row& r = sine_table[row[l]];
-            out.a_high[l] = r.a_high;
-            out.a_low[l] = r.a_low;
-            out.b_high[l] = r.b_high;
-            out.b_low[l] = r.b_low;
+            const sine_table_row& r = sine_table[lane(row, l)];
+            set_lane(out.a_high, l, r.a_high);
+            set_lane(out.a_low, l, r.a_low);
+            set_lane(out.b_high, l, r.b_high);
+            set_lane(out.b_low, l, r.b_low);
         }
         return out;
 #if defined(__GNUC__) && !defined(__clang__)
@@ -420,21 +365,13 @@ template <class Register, class T>
     // Rows are four doubles: the row's first double is at index 4 row.
     const bits_of<T> index = row << 2;
     const double* base = &sine_table[0].a_high + column;
-    using index_register = bits_of<Register>;
-    if constexpr (sizeof(T) == sizeof(Register)) {
-        return gather_one_register<Register>(base, index);
+    if constexpr (is_twin<T>) {
+        static_assert(std::is_same_v<T, twin<Register>>);
+        return {gather_one_register<Register>(base, index.first),
+                gather_one_register<Register>(base, index.second)};
     } else {
-        static_assert(sizeof(T) == 2 * sizeof(Register));
-        struct index_halves {
-            index_register first, second;
-        };
-        struct halves {
-            Register first, second;
-        };
-        const index_halves i = __builtin_bit_cast(index_halves, index);
-        const halves out{gather_one_register<Register>(base, i.first),
-                         gather_one_register<Register>(base, i.second)};
-        return __builtin_bit_cast(T, out);
+        static_assert(std::is_same_v<T, Register>);
+        return gather_one_register<Register>(base, index);
     }
 }
 

@@ -1,6 +1,6 @@
 // The midpoint sum on the calling thread, in two stages a block apart: the
 // terms of block j are added in order while the sine is taken of block
-// j + 1's points (abs_sine_block with a term_sum).  The sum is a chain of
+// j + 1's points (abs_sine_terms with a term_sum).  The sum is a chain of
 // dependent additions, each waiting on the last; the sine is plenty of
 // independent work, which the processor slots in while the chain waits.
 #include "midpoint_sum.hpp"
@@ -19,17 +19,18 @@ double sum_on_one_thread(const planned_sum& part, std::size_t block,
     std::vector<double> terms(block);
     std::vector<double> points(block);
     // s = sum_before;  s += |sin x_k| * h  for every planned x_k in order
+    // (terms holds the products)
     double s = part.sum_before;
     std::uint64_t done = 0;
     std::size_t term_count = std::min<std::uint64_t>(block, samples);
     fill_points(part.plan, 0, term_count, terms.data());
-    abs_sine_block(terms.data(), terms.data(), term_count);
+    abs_sine_terms(terms.data(), terms.data(), term_count, part.h);
     while (term_count != 0) {
         const std::uint64_t next = done + term_count;
         const std::size_t point_count = std::min<std::uint64_t>(block, samples - next);
         fill_points(part.plan, next, point_count, points.data());
-        term_sum chain{terms.data(), term_count, part.h, s};
-        abs_sine_block(points.data(), points.data(), point_count, chain);
+        term_sum chain{terms.data(), term_count, s};
+        abs_sine_terms(points.data(), points.data(), point_count, part.h, chain);
         s = chain.s;
         done = next;
         if (progress != nullptr) {

@@ -4,7 +4,7 @@
 // order, each as soon as it has room: a core slowed by other work simply
 // takes fewer blocks.  A thread fills in a claimed block's points from the
 // plan and takes their |sin x| into a buffer of its own, a vector at a time
-// (abs_sine_block), which is where the time goes.  It may hold up to
+// (abs_sine_terms), which is where the time goes.  It may hold up to
 // blocks_held such blocks.  Whenever the running sum of all blocks before
 // its first one has come, it adds that block's terms |sin x| * h in order and
 // hands the sum on to whoever holds the next block.
@@ -75,14 +75,13 @@ constexpr int polls_per_look = 64;
 
 static_assert(std::atomic<double>::is_always_lock_free);
 
-// s + terms[0] * h + terms[1] * h + ... in order.  Out of line, so that the
+// s + terms[0] + terms[1] + ... in order.  Out of line, so that the
 // compiler keeps s in a register: a round trip through memory would more than
 // double the wait of each addition on the last.
-[[gnu::noinline]] double add_terms(double s, const double* terms, std::size_t n,
-                                   double h)
+[[gnu::noinline]] double add_terms(double s, const double* terms, std::size_t n)
 {
     for (std::size_t i = 0; i < n; ++i) {
-        s += terms[i] * h;
+        s += terms[i];
     }
     return s;
 }
@@ -255,7 +254,7 @@ private:
         }
     }
 
-    // The points of block j and their |sin x|, into terms.
+    // The points of block j and their |sin x| * h, into terms.
     void take_sines(std::uint64_t j, double* terms, unsigned me)
     {
         const std::size_t count = samples_in(j);
@@ -264,7 +263,7 @@ private:
         for (std::size_t done = 0; done < count; done += fill_piece) {
             const std::size_t length = std::min(fill_piece, count - done);
             fill_points(part_.plan, j * block_ + done, length, terms + done);
-            abs_sine_block(terms + done, terms + done, length);
+            abs_sine_terms(terms + done, terms + done, length, part_.h);
             hearts_[me].beat();
         }
     }
@@ -282,7 +281,7 @@ private:
         double s = in.value.load(std::memory_order_relaxed);
         const std::size_t count = samples_in(j);
         for (std::size_t done = 0; done < count; done += fill_piece) {
-            s = add_terms(s, terms + done, std::min(fill_piece, count - done), part_.h);
+            s = add_terms(s, terms + done, std::min(fill_piece, count - done));
             hearts_[me].beat();
         }
         // Whoever handed it on, block j is added now.

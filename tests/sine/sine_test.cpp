@@ -146,12 +146,14 @@ TEST(Funkcja, GivesTheSameBitsWithDekkersAndWithFusedProducts)
     EXPECT_EQ(differ, 0);
 }
 
-bool same_as_funkcja(const std::vector<double>& xs, const std::vector<double>& ys)
+// ys[i] == funkcja(xs[i]) * scale, bit for bit.
+bool same_as_funkcja(const std::vector<double>& xs, const std::vector<double>& ys,
+                     double scale = 1.0)
 {
     for (std::size_t i = 0; i < xs.size(); ++i) {
-        if (!same_bits(ys[i], funkcja(xs[i]))) {
+        if (!same_bits(ys[i], funkcja(xs[i]) * scale)) {
             ADD_FAILURE() << std::hexfloat << "x = " << xs[i] << ": " << ys[i] << " instead of "
-                          << funkcja(xs[i]);
+                          << funkcja(xs[i]) * scale;
             return false;
         }
     }
@@ -214,6 +216,31 @@ TEST(AbsSineBlock, IsCorrectlyRoundedOnTheHardCasesOnEveryVectorWidth)
     }
 }
 
+TEST(AbsSineBlock, GivesTheTermsTimesHRoundedOnce)
+{
+    using sine_detail::vector_width;
+    const std::vector<double> xs = mixed_arguments(4103);
+    // h whose products round (0.1, 1/3), a power of two (exact), and a tiny
+    // and a huge h, where the products go subnormal or overflow.
+    constexpr double scales[] = {0.1, 1.0 / 3.0, 0x1p-7, 0x1p-1060, 0x1p1020};
+    for (vector_width width : {vector_width::sse2, vector_width::avx2, vector_width::avx2_fma,
+                                vector_width::avx512}) {
+        if (!sine_detail::vector_width_available(width)) {
+            continue;
+        }
+        for (double h : scales) {
+            SCOPED_TRACE(testing::Message() << "width " << static_cast<int>(width) << ", h "
+                                            << std::hexfloat << h);
+            std::vector<double> ys(xs.size());
+            sine_detail::abs_sine_block_on(width, xs.data(), ys.data(), ys.size(), nullptr, h);
+            EXPECT_TRUE(same_as_funkcja(xs, ys, h));
+        }
+    }
+    std::vector<double> ys(xs.size());
+    abs_sine_terms(xs.data(), ys.data(), ys.size(), 0.1);
+    EXPECT_TRUE(same_as_funkcja(xs, ys, 0.1));
+}
+
 TEST(AbsSineBlock, AddsTheTermsItIsHandedInOrderBesideTheSine)
 {
     using sine_detail::vector_width;
@@ -239,13 +266,13 @@ TEST(AbsSineBlock, AddsTheTermsItIsHandedInOrderBesideTheSine)
                                             << sh.points << " points, " << sh.terms << " terms");
             double expected = -2.5;
             for (std::size_t i = 0; i < sh.terms; ++i) {
-                expected += terms[i] * h;
+                expected += terms[i];
             }
             std::vector<double> ys(sh.points);
-            term_sum chain{terms.data(), sh.terms, h, -2.5};
-            sine_detail::abs_sine_block_on(width, xs.data(), ys.data(), sh.points, &chain);
+            term_sum chain{terms.data(), sh.terms, -2.5};
+            sine_detail::abs_sine_block_on(width, xs.data(), ys.data(), sh.points, &chain, h);
             EXPECT_EQ(std::bit_cast<std::uint64_t>(chain.s), std::bit_cast<std::uint64_t>(expected));
-            EXPECT_TRUE(same_as_funkcja({xs.begin(), xs.begin() + sh.points}, ys));
+            EXPECT_TRUE(same_as_funkcja({xs.begin(), xs.begin() + sh.points}, ys, h));
         }
     }
 }

@@ -14,18 +14,21 @@ double funkcja(double x);
 // array, but must not otherwise overlap.
 void abs_sine_block(const double* x, double* y, std::size_t n);
 
+// The midpoint sum's terms: y[i] = funkcja(x[i]) * h, each product rounded
+// once, as the loop rounds it.  x and y as for abs_sine_block.
+void abs_sine_terms(const double* x, double* y, std::size_t n, double h);
+
 // A chain of additions to run beside the sine of a block, where the sine's
 // independent work fills each addition's wait for the one before:
-// s + terms[0] * h + terms[1] * h + ... + terms[count - 1] * h, in order.
+// s + terms[0] + terms[1] + ... + terms[count - 1], in order.
 struct term_sum {
     const double* terms;
     std::size_t count;
-    double h;
     double s;  // the sum so far; on return, with every term added
 };
 
-// abs_sine_block, with chain's additions spread evenly over the block.  The
+// abs_sine_terms, with chain's additions spread evenly over the block.  The
 // terms must not overlap y.
-void abs_sine_block(const double* x, double* y, std::size_t n, term_sum& chain);
+void abs_sine_terms(const double* x, double* y, std::size_t n, double h, term_sum& chain);
 
 }  // namespace calkowanie

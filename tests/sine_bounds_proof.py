@@ -316,6 +316,7 @@ def fast_path(src):
           "the accurate path's cutoff is the fast path's 2^%d" % round(log2(low_cut)))
     check(veltkamp == 2**27 + 1, "Veltkamp's factor 2^27 + 1 splits into 26 + 26 bits")
     fused_products(src, pieces, low_cut, rows_text)
+    fused_multiply_adds(src)
 
 
 def lowest_bit(x):
@@ -370,6 +371,69 @@ def fused_products(src, pieces, low_cut, rows_text):
           % (exponent(th_least) + exponent(b_least)))
     check(2 * exponent(th_least) >= -970,
           "th^2: exponents add up to %d >= -970, so qe is exact" % (2 * exponent(th_least)))
+
+
+def call_arguments(text, name):
+    """The argument lists of every call of `name` in text, nested ones too,
+    with the white space taken out."""
+    found = []
+    start = text.find(name + "(")
+    while start != -1:
+        i = start + len(name) + 1
+        depth = 1
+        while depth:
+            depth += {"(": 1, ")": -1}.get(text[i], 0)
+            i += 1
+        found.append(re.sub(r"\s+", "", text[start + len(name) + 1:i - 1]))
+        start = text.find(name + "(", start + 1)
+    return found
+
+
+def fused_multiply_adds(src):
+    """The paths built for FMA round each multiply_add(a, b, c) = a b + c once,
+    where the others round a b and then the sum.  Where a b is exact the two
+    give the same double.  Elsewhere the fused error, at most half an ulp of
+    a b + c, is within the two roundings' half an ulp of a b and of the sum,
+    which is what the budget allows the operation (the unfused error of each
+    is bounded in the standard model, and the fused one by the same terms
+    less the product's): the bound proved above holds for both paths.  This
+    checks that the fused operations are exactly those listed, so that a new
+    one cannot slip in unexamined."""
+    kernel = src.text("sine_kernel.hpp")
+    print("-- the fused multiply-adds (sine_kernel.hpp, the AVX2+FMA and AVX-512 paths)")
+    exact_product = "a b exact: the same double fused or not"
+    one_rounding_less = "the rounding of a b left out, within the budget's two"
+    nested_sine = "z,T{}+sin_7,T{}+sin_5"
+    nested_error = "z,T{}+error_relative_per_z,T{}+error_relative"
+    nested_small = "a_high,square_rest,a_low*q"
+    expected = {
+        "x,T{}+inverse_pi_512,T{}+round_to_integer":
+            "x 512/pi not rounded before j is: |t| within the widening allowed for",
+        "j,T{}-pi_512_1,x": exact_product + " (j C1, checked above)",
+        "j,T{}-pi_512_2,t0": exact_product + " (j C2, checked above)",
+        "j,T{}-pi_512_4,e2": one_rounding_less + " (j C4 rounded)",
+        nested_sine: one_rounding_less + " (Horner)",
+        "z,multiply_add<FmaRegister>(%s),T{}+sin_3" % nested_sine: one_rounding_less + " (Horner)",
+        "z,T{}+cos_6,T{}+cos_4": one_rounding_less + " (the cosine tail)",
+        "2.0*th,tl,qe": one_rounding_less + " (t^2 - q)",
+        "b_low,th,b_high*tl": one_rounding_less + " (B_l th)",
+        nested_small: one_rounding_less + " (A_h (t^2 - q))",
+        "multiply_add<FmaRegister>(%s),T{}-0.5,small" % nested_small:
+            exact_product + " (times -1/2)",
+        "a_high,cos_tail,small": one_rounding_less + " (A_h times the cosine tail)",
+        "b_high,sin_tail,small": one_rounding_less + " (B_h times the sine tail)",
+        nested_error: one_rounding_less + " (err, whose rounding the constants leave room for)",
+        "hi,multiply_add<FmaRegister>(%s),r.j*error_per_j" % nested_error:
+            one_rounding_less + " (err, likewise)",
+    }
+    found = call_arguments(kernel, "multiply_add<FmaRegister>")
+    for arguments in found:
+        print("      multiply_add(%s): %s" % (arguments, expected.get(arguments, "NOT LISTED")))
+    check(sorted(found) == sorted(expected),
+          "the %d fused multiply-adds are the %d listed" % (len(found), len(expected)))
+    check('"vfmadd231pd %2, %1, %0"' in kernel and '"vfmadd231sd %2, %1, %0"' in kernel
+          and "return a * b + c;" in kernel,
+          "fused: c = a b + c rounded once; unfused: a * b + c as written")
 
 
 def accurate_path(src):

@@ -1,7 +1,10 @@
 #!/usr/bin/env python3
 """Holds the fast path's error bound against mpmath.
 
-    sine_fast_path_check.py DUMP_PROGRAM [COUNT [SEED]]
+    sine_fast_path_check.py [--fused] DUMP_PROGRAM [COUNT [SEED]]
+
+With --fused, the estimate of the paths built for FMA (status 77, skipped,
+where the processor has none); else the one with Dekker's products.
 
 COUNT is 10^6 unless given, or the environment's CALKOWANIE_LONG_COUNT
 (which CI sets).
@@ -23,10 +26,20 @@ mpmath.mp.prec = 200
 
 
 def main():
-    program = sys.argv[1]
-    count = sys.argv[2] if len(sys.argv) > 2 else os.environ.get("CALKOWANIE_LONG_COUNT", "1000000")
-    seed = sys.argv[3] if len(sys.argv) > 3 else "1"
-    dump = subprocess.run([program, count, seed], check=True, capture_output=True, text=True).stdout
+    arguments = sys.argv[1:]
+    products = "dekker"
+    if arguments and arguments[0] == "--fused":
+        products = "fused"
+        arguments = arguments[1:]
+    program = arguments[0]
+    count = arguments[1] if len(arguments) > 1 else os.environ.get("CALKOWANIE_LONG_COUNT", "1000000")
+    seed = arguments[2] if len(arguments) > 2 else "1"
+    run = subprocess.run([program, count, seed, products], capture_output=True, text=True)
+    if run.returncode == 77:
+        print(run.stderr, end="")
+        return 77
+    run.check_returncode()
+    dump = run.stdout
     worst = 0.0
     worst_x = None
     undecided = 0

@@ -3,10 +3,11 @@
 // reduction of huge arguments, go to the slow exact half (sine_accurate.hpp).
 //
 // Two builds of the same steps, chosen once at run time: one takes its exact
-// products by Dekker's split, as every x86-64 processor can; the other, for
-// processors with FMA, takes each in one fused multiply-subtract.  Both are
-// exact, so both give the same doubles at every step (fused_product_error in
-// sine_kernel.hpp), and every other operation is the same unfused one.
+// products by Dekker's split and every multiply-add in two roundings, as
+// every x86-64 processor can; the other, for processors with FMA, takes each
+// exact product in one fused multiply-subtract (the same double) and fuses
+// the multiply-adds sine_kernel.hpp marks.  Their estimates may differ in
+// the last bits, each within the error bound, and their results never do.
 #include "calkowanie/sine.hpp"
 #include "sine_accurate.hpp"
 #include "sine_internal.hpp"
@@ -22,17 +23,25 @@ namespace calkowanie {
 
 namespace sine_detail {
 
-fast_path_estimate abs_sine_fast_path(double x)
+namespace {
+
+template <class FmaRegister>
+[[gnu::always_inline]] inline fast_path_estimate fast_path(double x)
 {
     const double ax = std::fabs(x);
     if (!(ax >= fast_path_low && ax < fast_path_high)) {
         return {false, 0.0, 0.0, 0.0};
     }
-    const sine_estimate<double> e = abs_sine_reduced(reduce_pi_512<false>(ax, 0.0));
+    const reduced_argument<double> r = reduce_pi_512<false, FmaRegister>(ax, 0.0);
+    const sine_estimate<double> e =
+        abs_sine_reduced<double, FmaRegister>(r, load_rows<double>(r.row));
     return {true, e.hi, e.lo, e.err};
 }
 
-namespace {
+__attribute__((target("avx2,fma"))) fast_path_estimate fused_fast_path(double x)
+{
+    return fast_path<double>(x);
+}
 
 // FmaRegister void: Dekker's products; double: fused ones.
 template <class FmaRegister>
@@ -47,7 +56,7 @@ template <class FmaRegister>
     }
     reduced_argument<double> r;
     if (ax < fast_path_high) {
-        r = reduce_pi_512<false>(ax, 0.0);
+        r = reduce_pi_512<false, FmaRegister>(ax, 0.0);
     } else if (ax <= std::numeric_limits<double>::max()) {
         // |x| = k pi/2 + r: |sin x| = |sin r| for k even, |sin(pi/2 + r)| for
         // k odd, and |r| will do as well as r.  The sign goes by its bit: a
@@ -60,7 +69,7 @@ template <class FmaRegister>
         const std::uint64_t sign = std::bit_cast<std::uint64_t>(rh) & (std::uint64_t{1} << 63);
         rh = std::bit_cast<double>(std::bit_cast<std::uint64_t>(rh) ^ sign);
         rl = std::bit_cast<double>(std::bit_cast<std::uint64_t>(rl) ^ sign);
-        r = reduce_pi_512<true>(rh, rl);
+        r = reduce_pi_512<true, FmaRegister>(rh, rl);
         if ((quadrant & 1) != 0) {
             r.row = (r.row + sine_table_rows / 2) % sine_table_rows;
         }
@@ -104,6 +113,11 @@ bool scalar_products_available(scalar_products products)
 double funkcja_with(scalar_products products, double x)
 {
     return function_for(products)(x);
+}
+
+fast_path_estimate abs_sine_fast_path(double x, scalar_products products)
+{
+    return products == scalar_products::fused ? fused_fast_path(x) : fast_path<void>(x);
 }
 
 }  // namespace sine_detail

@@ -1,27 +1,25 @@
 // abs_sine_block: the fast path of sine_kernel.hpp on as many lanes as the
-// processor has, chosen once at run time.  The widths differ only in how
-// many arguments share an instruction: every lane does the scalar path's
-// operations in the scalar path's order, and a lane the fast path cannot
+// processor has, chosen once at run time.  A lane the fast path cannot
 // decide (tiny, huge or not finite, or a failed rounding test) is done again
-// by funkcja.  The AVX2 path with FMA and the AVX-512 path take the two
-// exact products of the kernel with fused multiply-subtracts, which give the
-// very doubles of Dekker's products (fused_product_error in
-// sine_kernel.hpp), and gather the table's rows: every other operation stays
-// unfused, so the bits are the same on every width.  (Built with Clang they
-// do as the others do.)  Each step takes two registers' worth of lanes: GCC splits every
-// operation in two, and the two independent halves keep the processor busy
-// while each waits for its own results.
+// by funkcja.  A decided lane is |sin x| correctly rounded, so every width
+// gives funkcja's bits, whichever operations it took to get there.
+//
+// The AVX2 path with FMA and the AVX-512 path take the kernel's exact
+// products with fused multiply-subtracts (the very doubles of Dekker's
+// products), gather the table's rows, and fuse the multiply-adds that
+// sine_kernel.hpp marks: their estimates differ from the unfused paths' in
+// the last bits, within the same error bound.  (Built with Clang they do as
+// the others do.)  The AVX-512 path takes two registers' worth of lanes a
+// step, as a twin (sine_lanes.hpp): the two independent halves keep the
+// processor busy while each waits for its own results.  The plain AVX2 path
+// takes two registers too, as a GCC vector of 8, which GCC splits.
 //
 // A caller may hand over a chain of additions (term_sum) to run beside the
 // sine: each addition waits four cycles or so on the one before, and the
 // sine's independent work can fill that wait.  The additions are spread
 // evenly over the vector steps, a few before each, always in their own order.
-// (Measured here, in time saved against adding first: at one term a point,
-// as the one-thread sum has it, a third of the additions' time on AVX-512
-// and AVX2; at four, as the threads have it, a quarter on AVX2, and on
-// AVX-512 nothing: there they cost a little more beside the sine than before
-// it, which neither adding them first nor keeping them out of the vector
-// registers changed.)
+// The terms come multiplied by h already (abs_sine_terms), so that each
+// costs one addition here.
 // Clang warns (-Wpsabi) that a vector wider than the baseline's registers,
 // passed to a function, changes the calling convention.  Every function here
 // that takes one is always_inline into a function built for its width, so
@@ -49,6 +47,22 @@ namespace {
         s += terms[k];
     }
     terms += count;
+}
+
+// The AND of every lane, halving the vector each step (lane by lane, GCC
+// took each one out on its own: a quarter of the vector loop's instructions).
+template <class B>
+[[gnu::always_inline]] inline std::uint64_t lanes_and(B v)
+{
+    if constexpr (is_twin<B>) {
+        return lanes_and(v.first & v.second);
+    } else if constexpr (sizeof(B) == 64) {
+        return lanes_and(__builtin_shufflevector(v, v, 0, 1, 2, 3) &
+                         __builtin_shufflevector(v, v, 4, 5, 6, 7));
+    } else {
+        static_assert(sizeof(B) == 32);
+        return (v[0] & v[1]) & (v[2] & v[3]);
+    }
 }
 
 // A lane the fast path left undecided: where its result goes, and its
@@ -101,13 +115,9 @@ template <class T, class FmaRegister = void>
             const T safe =
                 from_bits<T>((to_bits(ax) & in_domain) | (to_bits(T{} + 1.0) & ~in_domain));
             const sine_estimate<T> e =
-                abs_sine_reduced<T, FmaRegister>(reduce_pi_512<false>(safe, T{}));
+                abs_sine_reduced<T, FmaRegister>(reduce_pi_512<false, FmaRegister>(safe, T{}));
             const bits decided = rounding_is_decided(e) & in_domain;
-            std::uint64_t all_decided = ~std::uint64_t{0};
-            for (int l = 0; l < lane_count<T>; ++l) {
-                all_decided &= lane(decided, l);
-            }
-            if (all_decided == 0) {
+            if (lanes_and(decided) == 0) {
                 for (int l = 0; l < lane_count<T>; ++l) {
                     if (lane(decided, l) == 0) {
                         undecided[undecided_count++] = {i + l, lane(v, l)};
@@ -132,31 +142,30 @@ template <class T, class FmaRegister = void>
     }
 }
 
-void block_sse2(const double* x, double* y, std::size_t n, double scale,
-                term_sum* chain)
+void block_sse2(const double* x, double* y, std::size_t n, double scale, term_sum* chain)
 {
     abs_sine_lanes<double4>(x, y, n, scale, chain);
 }
 
-__attribute__((target("avx2"))) void block_avx2(const double* x, double* y, std::size_t n, double scale,
-                term_sum* chain)
+__attribute__((target("avx2"))) void block_avx2(const double* x, double* y, std::size_t n,
+                                                double scale, term_sum* chain)
 {
     abs_sine_lanes<double8>(x, y, n, scale, chain);
 }
 
-// One register at a time here: two, as above, spill the sixteen registers
-// through the stack (measured: twice as slow), and one is no slower than the
-// plain AVX2 path's two.
+// One register at a time here: two, as a GCC vector or as a twin, spill the
+// sixteen registers through the stack (measured: 1.3 to 2 times as slow).
 __attribute__((target("avx2,fma"))) void block_avx2_fma(const double* x, double* y,
                                                         std::size_t n, double scale,
-                term_sum* chain)
+                                                        term_sum* chain)
 {
     abs_sine_lanes<double4, double4>(x, y, n, scale, chain);
 }
 
-// AVX-512F has the fused multiply-adds of its registers itself.
-__attribute__((target("avx512f"))) void block_avx512(const double* x, double* y, std::size_t n, double scale,
-                term_sum* chain)
+// AVX-512F has the fused multiply-adds of its registers itself, and 32
+// registers, enough for two at a time.
+__attribute__((target("avx512f"))) void block_avx512(const double* x, double* y, std::size_t n,
+                                                     double scale, term_sum* chain)
 {
     abs_sine_lanes<twin<double8>, double8>(x, y, n, scale, chain);
 }

@@ -16,13 +16,16 @@ struct fast_path_estimate {
     double err;  // claimed: |hi + lo - |sin x|| <= err
 };
 
-// The fast path for one argument, reduced by the short reduction.
-fast_path_estimate abs_sine_fast_path(double x);
-
-// How funkcja takes its exact products: by Dekker's split, or fused where the
-// processor has FMA (with AVX2).  funkcja takes the fused ones where it can;
-// the bits are the same.
+// How funkcja takes its exact products and multiply-adds: by Dekker's split
+// and in two roundings, or fused where the processor has FMA (with AVX2).
+// funkcja takes the fused ones where it can; its bits are the same.
 enum class scalar_products { dekker, fused };
+
+// The fast path for one argument, reduced by the short reduction, with its
+// products taken so (they must be available): the estimates differ in their
+// last bits, each within its bound.
+fast_path_estimate abs_sine_fast_path(double x,
+                                      scalar_products products = scalar_products::dekker);
 
 bool scalar_products_available(scalar_products products);
 

@@ -1,10 +1,13 @@
-// The fast path of |sin x|, written once over a lane type: double for one
-// argument at a time, GCC vector types for 4, 8 or 16 at once.  Every lane
-// does the same operations in the same order as the scalar code, so the bits
-// do not depend on the width.  Only +, -, * and exact bit operations are
-// used, and no libm call.  The build forbids contraction; the one fused
-// multiply-add here is asked for by name, where it gives the same value as
-// the unfused code (see fused_product_error).
+// The fast path of |sin x|, written once over a lane type (sine_lanes.hpp):
+// double for one argument at a time, vectors of 4 or 8, or a twin of two
+// vectors.  Only +, -, * and exact bit operations are used, and no libm
+// call.  The build forbids contraction; fused multiply-adds are asked for by
+// name, on the paths built for FMA only: the exact products
+// (fused_product_error), which give the very doubles of the unfused code, and
+// the multiply-adds of multiply_add, which round once where the unfused code
+// rounds twice.  So the estimate's last bits depend on the path, never
+// beyond its error bound, and the rounding test makes every decided result
+// the correctly rounded |sin x| whatever the path.
 #pragma once
 
 #include "sine_lanes.hpp"
@@ -154,31 +157,43 @@ constexpr bool fused_assembly = false;
 constexpr bool fused_assembly = true;
 #endif
 
-template <class Register>
-[[gnu::always_inline]] inline Register product_error_one_register(Register a, Register b,
-                                                                  Register p)
+// c = a b - c (Subtract) or a b + c, rounded once.  One double alone takes
+// the scalar form, which leaves the rest of its register alone.
+template <bool Subtract, class Register>
+[[gnu::always_inline]] inline Register fused_one_register(Register a, Register b, Register c)
 {
-    // p = a b - p, rounded once.  One double alone takes the scalar form,
-    // which leaves the rest of its register alone.
     if constexpr (sizeof(Register) == sizeof(double)) {
-        asm("vfmsub231sd %2, %1, %0" : "+v"(p) : "v"(a), "v"(b));
+        if constexpr (Subtract) {
+            asm("vfmsub231sd %2, %1, %0" : "+v"(c) : "v"(a), "v"(b));
+        } else {
+            asm("vfmadd231sd %2, %1, %0" : "+v"(c) : "v"(a), "v"(b));
+        }
+    } else if constexpr (Subtract) {
+        asm("vfmsub231pd %2, %1, %0" : "+v"(c) : "v"(a), "v"(b));
     } else {
-        asm("vfmsub231pd %2, %1, %0" : "+v"(p) : "v"(a), "v"(b));
+        asm("vfmadd231pd %2, %1, %0" : "+v"(c) : "v"(a), "v"(b));
     }
-    return p;
+    return c;
+}
+
+// The same on each register of T: one, or the two of a twin.
+template <bool Subtract, class Register, class T>
+[[gnu::always_inline]] inline T fused_multiply(T a, T b, T c)
+{
+    if constexpr (is_twin<T>) {
+        static_assert(std::is_same_v<T, twin<Register>>);
+        return {fused_one_register<Subtract>(a.first, b.first, c.first),
+                fused_one_register<Subtract>(a.second, b.second, c.second)};
+    } else {
+        static_assert(std::is_same_v<T, Register>);
+        return fused_one_register<Subtract>(a, b, c);
+    }
 }
 
 template <class Register, class T>
 [[gnu::always_inline]] inline T fused_product_error(T a, T b, T p)
 {
-    if constexpr (is_twin<T>) {
-        static_assert(std::is_same_v<T, twin<Register>>);
-        return {product_error_one_register(a.first, b.first, p.first),
-                product_error_one_register(a.second, b.second, p.second)};
-    } else {
-        static_assert(std::is_same_v<T, Register>);
-        return product_error_one_register(a, b, p);
-    }
+    return fused_multiply<true, Register>(a, b, p);
 }
 
 // a b - p exactly, fused where FmaRegister says the caller was built for it
@@ -190,6 +205,23 @@ template <class FmaRegister, class T>
         return dekker_product_error(veltkamp_split(a), veltkamp_split(b), p);
     } else {
         return fused_product_error<FmaRegister>(a, b, p);
+    }
+}
+
+// a b + c: rounded once where FmaRegister says the caller was built for FMA
+// (as for the exact products), twice, as written, otherwise.  Where a b is
+// exact (j times a short piece of pi/512, or a product by a power of two),
+// both give the same double; elsewhere the fused form leaves out one of the
+// roundings the error budget counts, so the bound holds for both
+// (tests/sine_bounds_proof.py lists the fused operations and checks which
+// is which).
+template <class FmaRegister, class T>
+[[gnu::always_inline]] inline T multiply_add(T a, T b, T c)
+{
+    if constexpr (std::is_void_v<FmaRegister> || !fused_assembly) {
+        return a * b + c;
+    } else {
+        return fused_multiply<false, FmaRegister>(a, b, c);
     }
 }
 
@@ -240,21 +272,27 @@ struct reduced_argument {
 // x + xl - j pi/512 = th + tl for the j nearest (x + xl) / (pi/512), for
 // |x| < 2^20, |xl| <= ulp(x) / 2.  With kAddLow false, xl is taken as 0 and
 // not added (adding a zero costs an operation and may flip a zero's sign).
-template <bool kAddLow, class T>
+// FmaRegister as for multiply_add.
+template <bool kAddLow, class FmaRegister, class T>
 [[gnu::always_inline]] inline reduced_argument<T> reduce_pi_512(T x, T xl)
 {
-    const T shifted = x * inverse_pi_512 + round_to_integer;
+    // Fused, x 512/pi is not rounded before it is rounded to an integer;
+    // either way j is within a hair of the nearest (the widening of |t| that
+    // the budget allows for covers both).
+    const T shifted = multiply_add<FmaRegister>(x, T{} + inverse_pi_512, T{} + round_to_integer);
     const T j = shifted - round_to_integer;
     // |j| < 2^28 and C1, C2, C3 have at most 24 bits: the products are exact.
     // For j != 0, |x| >= 2^-8.4, so x, j C1 and j C2 are multiples of 2^-61
-    // and t0, s are below 2^-8 + |j C2|: both differences are exact.
-    const T t0 = x - j * pi_512_1;
-    const T s = t0 - j * pi_512_2;
+    // and t0, s are below 2^-8 + |j C2|: both differences are exact, fused
+    // or not.
+    const T t0 = multiply_add<FmaRegister>(j, T{} - pi_512_1, x);
+    const T s = multiply_add<FmaRegister>(j, T{} - pi_512_2, t0);
     const T p3 = j * pi_512_3;
     const T s2 = s - p3;
     const T sv = s2 - s;
     const T e2 = (s - (s2 - sv)) - (p3 + sv);
-    T tl = e2 - j * pi_512_4;
+    // Fused, j C4 is not rounded on its own.
+    T tl = multiply_add<FmaRegister>(j, T{} - pi_512_4, e2);
     if constexpr (kAddLow) {
         tl = tl + xl;
     }
@@ -303,21 +341,29 @@ template <class T, class FmaRegister = void>
     // |A_h| >= 2 |p| but in row 0, where A_h = 0: the fast two-sums are exact.
     const T s = a_high + p;
     const T se = (a_high - s) + p;
-    const T big = -(a_high * q) * 0.5;
+    // Times -1/2 before or after the product: the same double.
+    const T big = a_high * (q * -0.5);
     const T s2 = s + big;
     const T se2 = (s - s2) + big;
 
+    // Each multiply_add rounds once on the fused paths, and twice, in the
+    // order written, on the others.
     const T t = th + tl;
     const T z = t * t;
-    const T sin_tail = t * z * (sin_3 + z * (sin_5 + z * sin_7));
-    const T cos_tail = z * z * (cos_4 + z * cos_6);
+    const T sin_tail =
+        t * z *
+        multiply_add<FmaRegister>(z, multiply_add<FmaRegister>(z, T{} + sin_7, T{} + sin_5),
+                                  T{} + sin_3);
+    const T cos_tail = z * z * multiply_add<FmaRegister>(z, T{} + cos_6, T{} + cos_4);
     // t^2 - q, without tl^2
-    const T square_rest = qe + 2.0 * th * tl;
-    T small = b_low * th + b_high * tl;
+    const T square_rest = multiply_add<FmaRegister>(2.0 * th, tl, qe);
+    T small = multiply_add<FmaRegister>(b_low, th, b_high * tl);
     small = small + (a_low + pe);
-    small = small - 0.5 * (a_high * square_rest + a_low * q);
-    small = small + a_high * cos_tail;
-    small = small + b_high * sin_tail;
+    // Times -1/2, exact: the same double fused or not.
+    small = multiply_add<FmaRegister>(multiply_add<FmaRegister>(a_high, square_rest, a_low * q),
+                                      T{} - 0.5, small);
+    small = multiply_add<FmaRegister>(a_high, cos_tail, small);
+    small = multiply_add<FmaRegister>(b_high, sin_tail, small);
     const T low = (se + se2) + small;
 
     const T signed_hi = s2 + low;
@@ -326,7 +372,9 @@ template <class T, class FmaRegister = void>
     const bits_of<T> sign = to_bits(signed_hi) & 0x8000000000000000u;
     const T hi = from_bits<T>(to_bits(signed_hi) ^ sign);
     const T lo = from_bits<T>(to_bits(signed_lo) ^ sign);
-    const T err = hi * (error_relative + error_relative_per_z * z) + r.j * error_per_j;
+    const T err = multiply_add<FmaRegister>(
+        hi, multiply_add<FmaRegister>(z, T{} + error_relative_per_z, T{} + error_relative),
+        r.j * error_per_j);
     return {hi, lo, err};
 }
 

@@ -1,13 +1,16 @@
 // Prints the fast path's estimate for many arguments, for
 // sine_fast_path_check.py to hold against mpmath:
-//     sine_fast_path_dump COUNT SEED
-// One line per argument: x, hi, lo, err, funkcja(x), all as hex floats.
+//     sine_fast_path_dump COUNT SEED [dekker|fused]
+// One line per argument: x, hi, lo, err, funkcja(x), all as hex floats.  The
+// estimate is the one with Dekker's products unless told; asked for fused
+// products on a processor without FMA, it ends with status 77 (skipped).
 #include "calkowanie/sine.hpp"
 #include "sine_internal.hpp"
 
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <numbers>
 #include <random>
 
@@ -47,15 +50,22 @@ double argument(std::mt19937_64& random, unsigned kind)
 
 int main(int argc, char** argv)
 {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: sine_fast_path_dump COUNT SEED\n");
+    using sine_detail::scalar_products;
+    const bool fused = argc == 4 && std::strcmp(argv[3], "fused") == 0;
+    if (!(argc == 3 || fused || (argc == 4 && std::strcmp(argv[3], "dekker") == 0))) {
+        std::fprintf(stderr, "usage: sine_fast_path_dump COUNT SEED [dekker|fused]\n");
         return 2;
+    }
+    const scalar_products products = fused ? scalar_products::fused : scalar_products::dekker;
+    if (!sine_detail::scalar_products_available(products)) {
+        std::fprintf(stderr, "sine_fast_path_dump: this processor has no FMA\n");
+        return 77;
     }
     const long count = std::strtol(argv[1], nullptr, 10);
     std::mt19937_64 random(std::strtoull(argv[2], nullptr, 10));
     for (long i = 0; i < count; ++i) {
         const double x = argument(random, static_cast<unsigned>(i));
-        const sine_detail::fast_path_estimate e = sine_detail::abs_sine_fast_path(x);
+        const sine_detail::fast_path_estimate e = sine_detail::abs_sine_fast_path(x, products);
         if (!e.in_fast_domain) {
             continue;
         }

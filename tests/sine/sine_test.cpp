@@ -51,20 +51,30 @@ TEST(Funkcja, IsCorrectlyRoundedForHugeArguments)
 
 // Whatever the fast path decides must be the correctly rounded value; the
 // hard cases are the ones it must leave to the accurate path.
+// With Dekker's products and with fused ones: the estimates differ in their
+// last bits, and each must decide only what it decides rightly.
 TEST(FastPath, IsCorrectlyRoundedWheneverItDecides)
 {
-    std::size_t in_domain = 0;
-    std::size_t decided = 0;
-    for (const sine_case& c : sine_cases) {
-        const sine_detail::fast_path_estimate e = sine_detail::abs_sine_fast_path(c.x);
-        in_domain += e.in_fast_domain ? 1 : 0;
-        if (e.in_fast_domain && e.hi + (e.lo - e.err) == e.hi + (e.lo + e.err)) {
-            ++decided;
-            EXPECT_TRUE(same_bits(e.hi, c.expected)) << std::hexfloat << c.x;
-            EXPECT_TRUE(same_bits(funkcja(c.x), c.expected)) << std::hexfloat << c.x;
+    using sine_detail::scalar_products;
+    for (scalar_products products : {scalar_products::dekker, scalar_products::fused}) {
+        if (!sine_detail::scalar_products_available(products)) {
+            continue;
         }
+        SCOPED_TRACE(products == scalar_products::fused ? "fused" : "dekker");
+        std::size_t in_domain = 0;
+        std::size_t decided = 0;
+        for (const sine_case& c : sine_cases) {
+            const sine_detail::fast_path_estimate e =
+                sine_detail::abs_sine_fast_path(c.x, products);
+            in_domain += e.in_fast_domain ? 1 : 0;
+            if (e.in_fast_domain && e.hi + (e.lo - e.err) == e.hi + (e.lo + e.err)) {
+                ++decided;
+                EXPECT_TRUE(same_bits(e.hi, c.expected)) << std::hexfloat << c.x;
+                EXPECT_TRUE(same_bits(funkcja(c.x), c.expected)) << std::hexfloat << c.x;
+            }
+        }
+        EXPECT_GT(decided, in_domain * 9 / 10);
     }
-    EXPECT_GT(decided, in_domain * 9 / 10);
 }
 
 TEST(Funkcja, IsCorrectlyRoundedForTinyArguments)

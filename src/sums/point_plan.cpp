@@ -125,8 +125,11 @@ std::optional<point_stretch> stretch_from(double x, double b, double h, std::uin
 
 // to[i] = first + (from + i) * step, every operation exact.  The index goes
 // through a 32-bit integer, which every vector width converts to double in
-// one instruction.
-void fill_stretch(double first, double step, double from, std::size_t count, double* to)
+// one instruction.  Exact operations give the same doubles on every width,
+// so the loop is built for the widest the processor has (measured: on
+// SSE2 alone, filling in the points took a tenth of the threads' time).
+[[gnu::always_inline]] inline void fill_stretch_loop(double first, double step, double from,
+                                                     std::size_t count, double* to)
 {
     constexpr std::size_t piece = std::size_t{1} << 30;
     while (count != 0) {
@@ -138,6 +141,44 @@ void fill_stretch(double first, double step, double from, std::size_t count, dou
         to += length;
         from += static_cast<double>(length);
     }
+}
+
+void fill_stretch_sse2(double first, double step, double from, std::size_t count, double* to)
+{
+    fill_stretch_loop(first, step, from, count, to);
+}
+
+__attribute__((target("avx2"))) void fill_stretch_avx2(double first, double step, double from,
+                                                       std::size_t count, double* to)
+{
+    fill_stretch_loop(first, step, from, count, to);
+}
+
+__attribute__((target("avx512f"))) void fill_stretch_avx512(double first, double step,
+                                                           double from, std::size_t count,
+                                                           double* to)
+{
+    fill_stretch_loop(first, step, from, count, to);
+}
+
+using fill_function = void (*)(double, double, double, std::size_t, double*);
+
+fill_function widest_fill()
+{
+    __builtin_cpu_init();
+    if (__builtin_cpu_supports("avx512f")) {
+        return fill_stretch_avx512;
+    }
+    if (__builtin_cpu_supports("avx2")) {
+        return fill_stretch_avx2;
+    }
+    return fill_stretch_sse2;
+}
+
+void fill_stretch(double first, double step, double from, std::size_t count, double* to)
+{
+    static const fill_function chosen = widest_fill();
+    chosen(first, step, from, count, to);
 }
 
 }  // namespace

@@ -21,9 +21,12 @@ using namespace calkowanie;
 
 namespace {
 
-// The loop as it stood before long runs were spread over threads; kept out of
-// line, as calkowanie is, so that the compiler cannot hoist it.
-[[gnu::noinline]] double bare_loop(double a, double b, double n)
+// The loop as it stood before long runs were spread over threads.  The loops
+// here are kept out of line and out of the compiler's analysis (noipa), as
+// calkowanie is: with noinline alone, GCC found plain_loop free of side
+// effects and took it once for all of a benchmark's iterations (10^7
+// samples "took" no time at all).
+[[gnu::noipa]] double bare_loop(double a, double b, double n)
 {
     double s = 0.0;
     const double h = (b - a) / n;
@@ -42,7 +45,7 @@ namespace {
 }
 
 // for (x...) s += |sin x| * h, with the platform's sin.
-[[gnu::noinline]] double plain_loop(double a, double b, double n)
+[[gnu::noipa]] double plain_loop(double a, double b, double n)
 {
     const double h = (b - a) / n;
     double s = 0.0;
@@ -54,7 +57,7 @@ namespace {
 
 // The floor no sine can lower: the sum's chain of dependent additions alone,
 // over terms already computed (a 4096-term buffer, read over and over).
-[[gnu::noinline]] double addition_chain(std::int64_t count, const double* terms)
+[[gnu::noipa]] double addition_chain(std::int64_t count, const double* terms)
 {
     double s = 0.0;
     for (std::int64_t i = 0; i < count; ++i) {

@@ -120,15 +120,13 @@ template <class T>
     }
 }
 
-// Lane l of v, and setting it.
+// Lane l of a vector or a twin, and setting it.
 template <class T>
 [[gnu::always_inline]] inline auto lane(const T& v, int l)
 {
     if constexpr (is_twin<T>) {
         constexpr int half = lane_count<decltype(T::first)>;
         return l < half ? v.first[l] : v.second[l - half];
-    } else if constexpr (std::is_arithmetic_v<T>) {
-        return v;
     } else {
         return v[l];
     }
@@ -144,8 +142,6 @@ template <class T, class E>
         } else {
             v.second[l - half] = value;
         }
-    } else if constexpr (std::is_arithmetic_v<T>) {
-        v = value;
     } else {
         v[l] = value;
     }

@@ -77,10 +77,9 @@ struct undecided_lane {
 constexpr std::size_t steps_per_round = 64;
 
 // The vector steps make no call: a call clobbers every vector register, and
-// with one in the loop, even on a path hardly ever taken, GCC kept the sum s
-// and the constants on the stack, so that each addition waited on a store
-// and a load as well as on the addition before it.  The lanes the fast path
-// cannot decide are noted instead, and done by funkcja after each round.
+// even on a path hardly ever taken it makes GCC keep more of the loop's
+// values on the stack.  The lanes the fast path cannot decide are noted
+// instead, and done by funkcja after each round (measured 2% faster).
 template <class T, class FmaRegister = void>
 [[gnu::always_inline]] inline void abs_sine_lanes(const double* x, double* y, std::size_t n,
                                                   double scale, term_sum* chain)

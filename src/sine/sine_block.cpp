@@ -109,13 +109,13 @@ template <class T, class FmaRegister = void>
             T v;
             std::memcpy(&v, x + i, sizeof v);
             const T ax = from_bits<T>(to_bits(v) & 0x7fffffffffffffffu);
-            const bits in_domain = in_fast_domain(ax);
+            const bits in_domain = in_fast_domain<T, FmaRegister>(ax);
             // Lanes outside take a harmless argument; funkcja redoes them.
             const T safe =
                 from_bits<T>((to_bits(ax) & in_domain) | (to_bits(T{} + 1.0) & ~in_domain));
             const sine_estimate<T> e =
                 abs_sine_reduced<T, FmaRegister>(reduce_pi_512<false, FmaRegister>(safe, T{}));
-            const bits decided = rounding_is_decided(e) & in_domain;
+            const bits decided = rounding_is_decided<T, FmaRegister>(e) & in_domain;
             if (lanes_and(decided) == 0) {
                 for (int l = 0; l < lane_count<T>; ++l) {
                     if (lane(decided, l) == 0) {

@@ -108,7 +108,7 @@ constexpr double error_per_j = 0x1p-133;
 
 // Masks (all ones or zero in each lane) come from integer arithmetic on the
 // bits rather than from comparisons, which GCC does lane by lane on vectors
-// wider than the registers.
+// wider than the registers; except where every vector is one register.
 
 // All ones where the bits are zero.
 template <class B>
@@ -117,12 +117,42 @@ template <class B>
     return ((bits | (0 - bits)) >> 63) - 1;
 }
 
+// On the paths built for FMA, T is one register or a twin of them, and a
+// comparison is one instruction a register: the mask comes from that.
+template <class FmaRegister, class T>
+constexpr bool compares_in_registers = !std::is_void_v<FmaRegister> && !std::is_same_v<T, double>;
+
+// All ones where a == b, by comparing in the registers.
+template <class T>
+[[gnu::always_inline]] inline bits_of<T> equal_mask(T a, T b)
+{
+    if constexpr (is_twin<T>) {
+        return {equal_mask(a.first, b.first), equal_mask(a.second, b.second)};
+    } else {
+        return (bits_of<T>)(a == b);
+    }
+}
+
+// All ones where low <= a < high (never for NaN), likewise.
+template <class T>
+[[gnu::always_inline]] inline bits_of<T> within_mask(T a, double low, double high)
+{
+    if constexpr (is_twin<T>) {
+        return {within_mask(a.first, low, high), within_mask(a.second, low, high)};
+    } else {
+        return (bits_of<T>)(a >= low) & (bits_of<T>)(a < high);
+    }
+}
+
 // All ones where 2^-26 <= ax < 2^20, for ax = |x| (NaN included).  The bits
 // of non-negative doubles order as their values, and b - c, both below
 // 2^63, borrows into the top bit exactly when b < c.
-template <class T>
+template <class T, class FmaRegister = void>
 [[gnu::always_inline]] inline bits_of<T> in_fast_domain(T ax)
 {
+    if constexpr (compares_in_registers<FmaRegister, T>) {
+        return within_mask(ax, fast_path_low, fast_path_high);
+    }
     const bits_of<T> b = to_bits(ax);
     const bits_of<T> at_least_low = ((b - to_bits(fast_path_low)) >> 63) - 1;
     const bits_of<T> below_high = 0 - ((b - to_bits(fast_path_high)) >> 63);
@@ -131,12 +161,10 @@ template <class T>
 
 // The exact error of a rounded product, a b - p for p = a * b rounded, in
 // one fused multiply-subtract per register instead of Dekker's seventeen
-// operations.  Both are exact, so both give the same double, and the
-// estimate, its bound and the rounding test are bit for bit the same as on
-// the unfused paths.  What exactness needs: a b - p is a double when the
-// exponents of a and b add up to at least -970 (the error is then a
-// multiple of 2^-1074 below ulp(p)); Dekker's split needs as much and no
-// overflow.  Here |th| is 0 or at least 2^-81, and |B_h| at least 2^-404
+// operations.  Both are exact, so both give the same double.  What
+// exactness needs: a b - p is a double when the exponents of a and b add up
+// to at least -970 (the error is then a multiple of 2^-1074 below ulp(p));
+// Dekker's split needs as much and no overflow.  Here |th| is 0 or at least 2^-81, and |B_h| at least 2^-404
 // (row 256, cos(pi/2) as the table holds it); the exponents add up to -485
 // at worst, far from it (tests/sine_bounds_proof.py works these out again
 // from the constants).
@@ -145,7 +173,7 @@ template <class T>
 // functions built for their instruction set, and this kernel is a template
 // built for none, always inlined into a function that is.  Register is the
 // vector type of one register (4 doubles for AVX2, 8 for AVX-512), or double
-// for one argument at a time; T may hold two of them.
+// for one argument at a time; T may be a twin of two.
 //
 // Clang checks an operand's register class against the template's own
 // instruction set, not the one it is inlined into, and refuses these; its
@@ -444,9 +472,12 @@ template <class T, class FmaRegister = void>
 // |sin x| correctly rounded.  lo -+ err are rounded, by at most 2^-106 hi,
 // which the bound's relative part leaves room for.  (The two ends are
 // positive, so equal bits mean equal values.)
-template <class T>
+template <class T, class FmaRegister = void>
 [[gnu::always_inline]] inline bits_of<T> rounding_is_decided(const sine_estimate<T>& e)
 {
+    if constexpr (compares_in_registers<FmaRegister, T>) {
+        return equal_mask(e.hi + (e.lo - e.err), e.hi + (e.lo + e.err));
+    }
     return all_ones_if_zero(to_bits(e.hi + (e.lo - e.err)) ^ to_bits(e.hi + (e.lo + e.err)));
 }
 

@@ -20,7 +20,9 @@ from until_exit import ATTEMPTS_UNDER_WINE, WINE_LOADER_RACE, WINE_LOADER_STATUS
 
 STATUS_CONTROL_C_EXIT = 0xC000013A
 # Long enough for the progress line to show (after a second), short of the
-# run's end (3e9 samples take tens of seconds).
+# run's end: 3e10 samples take most of a minute on two cores.  (3e9 once
+# took tens of seconds; once the sine was faster, the run ended before the
+# keystroke came.)
 SECONDS_BEFORE_CTRL_C = 6
 
 
@@ -50,7 +52,7 @@ def run_with_ctrl_c(wine, program):
     line may show, and returns the status (None if it did not end) and all
     the terminal showed."""
     master, slave = os.openpty()
-    run = subprocess.Popen([wine, program, "0", "1000", "3e9"], stdin=slave, stdout=slave,
+    run = subprocess.Popen([wine, program, "0", "1000", "3e10"], stdin=slave, stdout=slave,
                            stderr=slave, start_new_session=True,
                            preexec_fn=lambda: fcntl.ioctl(0, termios.TIOCSCTTY, 0))
     screen = b""

@@ -150,6 +150,17 @@ def fast_path(src):
         bits = significant_bits(c)
         check(bits is not None and bits + j_bits <= 53,
               "j < 2^%d and C%d has %s bits: j C%d is exact" % (j_bits, i, bits, i))
+    # th = s - j C3 rounded, d = s - th, e2 = d - j C3: for j != 0, x is a
+    # multiple of ulp(2^-9) (|x| >= pi/1024), and s, j C3 and so th are
+    # multiples of the grain g below; d is exact when |d| < 2^53 g, and then
+    # e2, the rounding error of th, is a double.
+    x_grain = F(2) ** (exponent(lower(pi / 1024)) - 52)
+    grain = min([x_grain] + [lowest_bit(c) for c in pieces[:3]])
+    th_bound = upper(spacing / 2) + F(j_max) * u * 4 * upper(spacing) + F(j_max) * abs(pieces[2])
+    d_max = F(j_max) * abs(pieces[2]) + u * th_bound
+    check(d_max < F(2) ** 53 * grain and log2(d_max) < -29,
+          "|d| <= |j C3| + ulp(th)/2 = 2^%.2f < 2^-29, fewer than 2^53 grains of 2^%d: "
+          "d = s - th and e2 = d - j C3 are exact" % (log2(d_max), log2(grain)))
     rest = spacing - interval(sum(pieces))
     gap = max(abs(lower(rest)), abs(upper(rest)))
     print("      |pi/512 - (C1 + C2 + C3 + C4)| = 2^%.2f" % log2(gap))
@@ -317,6 +328,101 @@ def fast_path(src):
     check(veltkamp == 2**27 + 1, "Veltkamp's factor 2^27 + 1 splits into 26 + 26 bits")
     fused_products(src, pieces, low_cut, rows_text)
     fused_multiply_adds(src)
+    return {
+        "z_max": z_max, "j_max": j_max, "j_sum": j_sum, "a_ratio": a_ratio,
+        "bt_ratio": bt_ratio, "coefficient_error": coefficient_error,
+        "coefficients": coefficients, "tails": (sine_degrees[-1] + 2, cosine_degrees[-1] + 2),
+        "relative": {k: v for k, v in relative_terms.items() if not k.startswith("huge")},
+    }
+
+
+def lean_path(src, shared):
+    """The block's shorter estimate (sine_lean_kernel.hpp): the same reduction
+    and table, s = A_h + B_h th rounded once, and everything else summed into
+    low.  Its budget is counted for the unfused paths, which round every
+    product of a multiply-add as well; the fused ones leave those roundings
+    out."""
+    lean = "sine_lean_kernel.hpp"
+    u = F(1, 2**53)
+    z = shared["z_max"]
+    a_ratio = shared["a_ratio"]
+    bt_ratio = shared["bt_ratio"]
+    ce = shared["coefficient_error"]
+    rel = src.double(lean, "lean_error_relative")
+    absolute = src.double(lean, "lean_error_absolute")
+    print("-- the block's shorter estimate (sine_lean_kernel.hpp)")
+    # t' = th + tl rounded, z' = t'^2 rounded: 3u of z.
+    # cos t - 1 = z (-1/2 + z (c4 + z c6)): z' 3u; c4 + z c6 (product and
+    # sum, below z/24 of 1/2 and its coefficient errors); z h1 (product) and
+    # - 1/2 (sum) 2u; the last product u.  Relative to z/2, times |A_h| <= |A|.
+    next_sine, next_cosine = shared["tails"]
+    cos_relative = 3 * u + 2 * u + u + z / 12 * (2 * u + ce) \
+        + z ** ((next_cosine - 2) // 2) * 2 / math.factorial(next_cosine)
+    # sin t - t = t z (s3 + z (s5 + z s7)): t' u, z' 3u, t' z' u, Horner's two
+    # steps (products and sums, the inner one below z/20 of s3) 2u, the
+    # product u, the coefficients; relative to |t|^3/6, times |B_h t| <= |B t|.
+    sin_relative = u + 3 * u + u + 2 * u + z / 20 * (2 * u + ce) + u + ce \
+        + z ** ((next_sine - 3) // 2) * 6 / math.factorial(next_sine)
+    cos_term = a_ratio * z / 2 * cos_relative
+    sin_term = bt_ratio * z / 6 * sin_relative
+    # low's last two steps: A_h C and B_h S rounded (unfused), then the sums
+    # |L5| <= |A| z/2 + ... and |L6| <= |L5| + |B t| z/6, u each.
+    big = a_ratio * z / 2 * (1 + cos_relative)
+    small = bt_ratio * z / 6 * (1 + sin_relative)
+    low_roundings = u * (big + small) + u * (big + (big + small))
+    left_out = u / 2 * a_ratio * z / 2 + u / 2 * bt_ratio * z / 6
+    test_rounding = u * (big + small) + u * rel
+    # The first four terms of low are each below 2u v; their sums' roundings,
+    # with B_l tl left out, are below 2^-100 v.
+    early = 4 * u * 8 * u * 3
+    z_terms = {
+        "cos t - 1: t, z, Horner, times A_h": cos_term,
+        "sin t - t: t, z, t z, Horner, times B_h": sin_term,
+        "the roundings of low's last two steps": low_roundings,
+        "A_l (cos t - 1) and B_l (sin t - t), left out": left_out,
+        "the test's rounding of low -+ err": test_rounding,
+    }
+    for what, value in z_terms.items():
+        print("      %-45s %.3f u z v" % (what, float(value / (u * z))))
+    relative = sum(shared["relative"].values()) + early
+    print("      %-45s 2^%.2f v" % ("the reduction and the table, as above", log2(relative)))
+    total = sum(z_terms.values()) + relative
+    j_part = shared["j_sum"] * shared["j_max"]
+    print("      total: 2^%.2f v + 2^%.2f" % (log2(total), log2(j_part)))
+    check(log2(total) <= -66 and log2(j_part) <= -107.7,
+          "the budget's 2^-66 v + 2^-107.7 hold")
+    # err = |s| rel + abs rounded down by at most u, and |s| >= v (1 - 2^-16):
+    # s + low is within (1.2 z + 2^-60) v of +-v.
+    s_low = 1 - (big + small) - F(1, 2**60)
+    check(log2(1 - s_low) < -16, "|s| >= v (1 - 2^%.2f)" % log2(1 - s_low))
+    check(3 * total <= rel * s_low * (1 - u) and 3 * j_part <= absolute * (1 - u),
+          "err = |s| 2^%g + 2^%g covers the budget three times over"
+          % (log2(rel), log2(absolute)))
+    # The fast two-sum and pe: the kernel's own reasoning (checked above).
+    kernel = src.text(lean)
+    check("exact_product_error<FmaRegister>(row.b_high, th, p)" in kernel
+          and "(row.a_high - s) + p" in kernel,
+          "s + se + pe = A_h + B_h th exactly, as in funkcja's fast path")
+    one_rounding_less = "the rounding of a b left out, counted in the budget"
+    nested_cos = "z,T{}+cos_6,T{}+cos_4"
+    nested_sin = "z,T{}+sin_7,T{}+sin_5"
+    expected = {
+        nested_cos: one_rounding_less,
+        "z,multiply_add<FmaRegister>(%s),T{}-0.5" % nested_cos: one_rounding_less,
+        nested_sin: one_rounding_less,
+        "z,multiply_add<FmaRegister>(%s),T{}+sin_3" % nested_sin: one_rounding_less,
+        "row.b_low,th,low": one_rounding_less + " (B_l th, within the 2u of the early terms)",
+        "row.b_high,tl,low": one_rounding_less + " (B_h tl, likewise)",
+        "row.a_high,cos_minus_one,low": one_rounding_less,
+        "row.b_high,sin_minus_t,low": one_rounding_less,
+        "absolute(s),T{}+lean_error_relative,T{}+lean_error_absolute":
+            "err, rounded by at most u either way",
+    }
+    found = call_arguments(kernel, "multiply_add<FmaRegister>")
+    for arguments in found:
+        print("      multiply_add(%s): %s" % (arguments, expected.get(arguments, "NOT LISTED")))
+    check(sorted(found) == sorted(expected),
+          "the %d fused multiply-adds are the %d listed" % (len(found), len(expected)))
 
 
 def lowest_bit(x):
@@ -411,6 +517,8 @@ def fused_multiply_adds(src):
             "x 512/pi not rounded before j is: |t| within the widening allowed for",
         "j,T{}-pi_512_1,x": exact_product + " (j C1, checked above)",
         "j,T{}-pi_512_2,t0": exact_product + " (j C2, checked above)",
+        "j,T{}-pi_512_3,s": exact_product + " (j C3, checked above)",
+        "j,T{}-pi_512_3,d": exact_product + " (j C3), and d - j C3 a double (checked above)",
         "j,T{}-pi_512_4,e2": one_rounding_less + " (j C4 rounded)",
         nested_sine: one_rounding_less + " (Horner)",
         "z,multiply_add<FmaRegister>(%s),T{}+sin_3" % nested_sine: one_rounding_less + " (Horner)",
@@ -597,7 +705,8 @@ def accurate_path(src):
 def main():
     directory = sys.argv[1] if len(sys.argv) > 1 else os.path.join(HERE, "..")
     src = Source(os.path.join(directory, "src", "sine"))
-    fast_path(src)
+    shared = fast_path(src)
+    lean_path(src, shared)
     accurate_path(src)
     if failures:
         print("%d checks failed" % len(failures))

@@ -1,10 +1,12 @@
 #!/usr/bin/env python3
 """Holds the fast path's error bound against mpmath.
 
-    sine_fast_path_check.py [--fused] DUMP_PROGRAM [COUNT [SEED]]
+    sine_fast_path_check.py [--fused] [--lean] DUMP_PROGRAM [COUNT [SEED]]
 
 With --fused, the estimate of the paths built for FMA (status 77, skipped,
-where the processor has none); else the one with Dekker's products.
+where the processor has none); else the one with Dekker's products.  With
+--lean, the block's shorter estimate, whose decided value hi + (lo - err) is
+checked too.
 
 COUNT is 10^6 unless given, or the environment's CALKOWANIE_LONG_COUNT
 (which CI sets).
@@ -31,10 +33,14 @@ def main():
     if arguments and arguments[0] == "--fused":
         products = "fused"
         arguments = arguments[1:]
+    kind = []
+    if arguments and arguments[0] == "--lean":
+        kind = ["lean"]
+        arguments = arguments[1:]
     program = arguments[0]
     count = arguments[1] if len(arguments) > 1 else os.environ.get("CALKOWANIE_LONG_COUNT", "1000000")
     seed = arguments[2] if len(arguments) > 2 else "1"
-    run = subprocess.run([program, count, seed, products], capture_output=True, text=True)
+    run = subprocess.run([program, count, seed, products] + kind, capture_output=True, text=True)
     if run.returncode == 77:
         print(run.stderr, end="")
         return 77
@@ -58,7 +64,7 @@ def main():
                       % (x.hex(), ratio))
         decided = hi + (lo - err) == hi + (lo + err)
         undecided += 0 if decided else 1
-        if decided and f != float(exact):
+        if decided and (f != float(exact) or (kind and hi + (lo - err) != float(exact))):
             failures += 1
             if failures <= 20:
                     print("wrong: x = %s gives %s, correctly rounded %s"

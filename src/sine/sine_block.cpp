@@ -30,7 +30,7 @@
 
 #include "calkowanie/sine.hpp"
 #include "sine_internal.hpp"
-#include "sine_kernel.hpp"
+#include "sine_lean_kernel.hpp"
 
 #include <cstring>
 #include <initializer_list>
@@ -49,19 +49,47 @@ namespace {
     terms += count;
 }
 
-// The AND of every lane, halving the vector each step (lane by lane, GCC
-// took each one out on its own: a quarter of the vector loop's instructions).
-template <class B>
-[[gnu::always_inline]] inline std::uint64_t lanes_and(B v)
+// A bit for each lane (lane l at bit l) where the rounding test's ends are
+// equal.  On the paths built for FMA, one comparison a register and the mask
+// moved out whole, in assembly for the reason fused_product_error gives;
+// there the lanes outside the fast domain hold NaN, which equals nothing.
+// Elsewhere the bits are compared and in_domain is taken in, lane by lane.
+template <class T, class FmaRegister>
+[[gnu::always_inline]] inline std::uint32_t decided_lanes(const rounding_ends<T>& ends,
+                                                          bits_of<T> in_domain)
 {
-    if constexpr (is_twin<B>) {
-        return lanes_and(v.first & v.second);
-    } else if constexpr (sizeof(B) == 64) {
-        return lanes_and(__builtin_shufflevector(v, v, 0, 1, 2, 3) &
-                         __builtin_shufflevector(v, v, 4, 5, 6, 7));
+    if constexpr (is_twin<T> && compares_in_registers<FmaRegister, T> && fused_assembly) {
+        using R = decltype(T::first);
+        const bits_of<R> unused{};
+        return decided_lanes<R, FmaRegister>({ends.below.first, ends.above.first}, unused) |
+               decided_lanes<R, FmaRegister>({ends.below.second, ends.above.second}, unused)
+                   << lane_count<R>;
+    } else if constexpr (compares_in_registers<FmaRegister, T> && fused_assembly &&
+                         sizeof(T) == 64) {
+        std::uint32_t out;
+        unsigned short mask;
+        asm("vcmpeqpd %[b], %[a], %[m]\n\t"
+            "kmovw %[m], %[out]"
+            : [out] "=r"(out), [m] "=&Yk"(mask)
+            : [a] "v"(ends.below), [b] "v"(ends.above));
+        return out;
+    } else if constexpr (compares_in_registers<FmaRegister, T> && fused_assembly &&
+                         sizeof(T) == 32) {
+        std::uint32_t out;
+        T mask;
+        asm("vcmpeqpd %[b], %[a], %[m]\n\t"
+            "vmovmskpd %[m], %[out]"
+            : [out] "=r"(out), [m] "=&x"(mask)
+            : [a] "x"(ends.below), [b] "x"(ends.above));
+        return out;
     } else {
-        static_assert(sizeof(B) == 32);
-        return (v[0] & v[1]) & (v[2] & v[3]);
+        const bits_of<T> equal =
+            all_ones_if_zero(to_bits(ends.below) ^ to_bits(ends.above)) & in_domain;
+        std::uint32_t out = 0;
+        for (int l = 0; l < lane_count<T>; ++l) {
+            out |= static_cast<std::uint32_t>(lane(equal, l) & 1u) << l;
+        }
+        return out;
     }
 }
 
@@ -86,6 +114,9 @@ template <class T, class FmaRegister = void>
 {
     using bits = bits_of<T>;
     constexpr std::size_t width = lane_count<T>;
+    static_assert(width <= 16);
+    constexpr std::uint32_t all_lanes = (std::uint32_t{1} << width) - 1;
+    constexpr double not_a_number = __builtin_nan("");
     // The chain's terms per vector step, rounded up.
     const std::size_t steps = n / width;
     const std::size_t per_step =
@@ -110,22 +141,23 @@ template <class T, class FmaRegister = void>
             std::memcpy(&v, x + i, sizeof v);
             const T ax = from_bits<T>(to_bits(v) & 0x7fffffffffffffffu);
             const bits in_domain = in_fast_domain<T, FmaRegister>(ax);
-            // Lanes outside take a harmless argument; funkcja redoes them.
-            const T safe =
-                from_bits<T>((to_bits(ax) & in_domain) | (to_bits(T{} + 1.0) & ~in_domain));
-            const sine_estimate<T> e =
-                abs_sine_reduced<T, FmaRegister>(reduce_pi_512<false, FmaRegister>(safe, T{}));
-            const bits decided = rounding_is_decided<T, FmaRegister>(e) & in_domain;
-            if (lanes_and(decided) == 0) {
+            // Lanes outside take NaN, which no test decides; funkcja redoes
+            // them.
+            const T safe = from_bits<T>((to_bits(ax) & in_domain) |
+                                        (to_bits(T{} + not_a_number) & ~in_domain));
+            const rounding_ends<T> ends = lean_rounding_ends(
+                abs_sine_lean<T, FmaRegister>(reduce_pi_512<false, FmaRegister>(safe, T{})));
+            const std::uint32_t decided = decided_lanes<T, FmaRegister>(ends, in_domain);
+            if (decided != all_lanes) {
                 for (int l = 0; l < lane_count<T>; ++l) {
-                    if (lane(decided, l) == 0) {
+                    if ((decided >> l & 1u) == 0) {
                         undecided[undecided_count++] = {i + l, lane(v, l)};
                     }
                 }
             }
             // A whole vector of products here costs one operation where the
             // additions would each take one.
-            const T result = e.hi * scale;
+            const T result = absolute(ends.below) * scale;
             std::memcpy(y + i, &result, sizeof result);
         }
         for (std::size_t k = 0; k < undecided_count; ++k) {
@@ -196,7 +228,32 @@ block_function widest_available()
     return block_sse2;
 }
 
+template <class FmaRegister>
+[[gnu::always_inline]] inline fast_path_estimate lean_path(double x)
+{
+    const double ax = x < 0.0 ? -x : x;
+    if (!(ax >= fast_path_low && ax < fast_path_high)) {
+        return {false, 0.0, 0.0, 0.0};
+    }
+    const reduced_argument<double> r = reduce_pi_512<false, FmaRegister>(ax, 0.0);
+    const sine_estimate<double> e =
+        abs_sine_lean<double, FmaRegister>(r, load_rows<double>(r.row));
+    // Negating both is exact, and turns the test's ends about.
+    return e.hi + e.lo < 0.0 ? fast_path_estimate{true, -e.hi, -e.lo, e.err}
+                             : fast_path_estimate{true, e.hi, e.lo, e.err};
+}
+
+__attribute__((target("avx2,fma"))) fast_path_estimate fused_lean_path(double x)
+{
+    return lean_path<double>(x);
+}
+
 }  // namespace
+
+fast_path_estimate abs_sine_lean_path(double x, scalar_products products)
+{
+    return products == scalar_products::fused ? fused_lean_path(x) : lean_path<void>(x);
+}
 
 bool vector_width_available(vector_width width)
 {

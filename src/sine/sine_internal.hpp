@@ -27,6 +27,12 @@ enum class scalar_products { dekker, fused };
 fast_path_estimate abs_sine_fast_path(double x,
                                       scalar_products products = scalar_products::dekker);
 
+// The block's shorter estimate (sine_lean_kernel.hpp) for one argument, the
+// sign made positive, and its bound.  Its rounding test is
+// hi + (lo - err) == hi + (lo + err), whose common value is the result.
+fast_path_estimate abs_sine_lean_path(double x,
+                                      scalar_products products = scalar_products::dekker);
+
 bool scalar_products_available(scalar_products products);
 
 // funkcja with its products taken so; they must be available.

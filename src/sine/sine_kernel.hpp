@@ -315,16 +315,19 @@ template <bool kAddLow, class FmaRegister, class T>
     // or not.
     const T t0 = multiply_add<FmaRegister>(j, T{} - pi_512_1, x);
     const T s = multiply_add<FmaRegister>(j, T{} - pi_512_2, t0);
-    const T p3 = j * pi_512_3;
-    const T s2 = s - p3;
-    const T sv = s2 - s;
-    const T e2 = (s - (s2 - sv)) - (p3 + sv);
+    // th = s - j C3 rounded, and its error e2 exactly: j C3 is exact, so the
+    // error of th is a double; d = s - th is exact (s, th and j C3 are
+    // multiples of C3's last bit, and |d| <= |j C3| + ulp(th) < 2^-29 holds
+    // fewer than 53 of them); then d - j C3 is the error itself.
+    const T th = multiply_add<FmaRegister>(j, T{} - pi_512_3, s);
+    const T d = s - th;
+    const T e2 = multiply_add<FmaRegister>(j, T{} - pi_512_3, d);
     // Fused, j C4 is not rounded on its own.
     T tl = multiply_add<FmaRegister>(j, T{} - pi_512_4, e2);
     if constexpr (kAddLow) {
         tl = tl + xl;
     }
-    return {s2, tl, j, to_bits(shifted) & (sine_table_rows - 1)};
+    return {th, tl, j, to_bits(shifted) & (sine_table_rows - 1)};
 }
 
 template <class T>
@@ -451,6 +454,15 @@ template <class Register, class T>
     }
 }
 
+// The four columns of each lane's row, gathered.
+template <class FmaRegister, class T>
+[[gnu::always_inline]] inline table_values<T> gather_rows(bits_of<T> row)
+{
+    static_assert(sizeof(sine_table_row) == 4 * sizeof(double));
+    return {gather_column<FmaRegister, T>(0, row), gather_column<FmaRegister, T>(1, row),
+            gather_column<FmaRegister, T>(2, row), gather_column<FmaRegister, T>(3, row)};
+}
+
 // FmaRegister as for abs_sine_reduced: the paths built for FMA (AVX2 with
 // FMA, AVX-512) gather the rows too.
 template <class T, class FmaRegister = void>
@@ -459,12 +471,7 @@ template <class T, class FmaRegister = void>
     if constexpr (std::is_void_v<FmaRegister> || !fused_assembly) {
         return abs_sine_reduced<T, FmaRegister>(r, load_rows<T>(r.row));
     } else {
-        static_assert(sizeof(sine_table_row) == 4 * sizeof(double));
-        const table_values<T> row{gather_column<FmaRegister, T>(0, r.row),
-                                  gather_column<FmaRegister, T>(1, r.row),
-                                  gather_column<FmaRegister, T>(2, r.row),
-                                  gather_column<FmaRegister, T>(3, r.row)};
-        return abs_sine_reduced<T, FmaRegister>(r, row);
+        return abs_sine_reduced<T, FmaRegister>(r, gather_rows<FmaRegister, T>(r.row));
     }
 }
 

@@ -1,9 +1,10 @@
 // Prints the fast path's estimate for many arguments, for
 // sine_fast_path_check.py to hold against mpmath:
-//     sine_fast_path_dump COUNT SEED [dekker|fused]
+//     sine_fast_path_dump COUNT SEED [dekker|fused] [lean]
 // One line per argument: x, hi, lo, err, funkcja(x), all as hex floats.  The
 // estimate is the one with Dekker's products unless told; asked for fused
 // products on a processor without FMA, it ends with status 77 (skipped).
+// With lean, the block's shorter estimate instead of funkcja's.
 #include "calkowanie/sine.hpp"
 #include "sine_internal.hpp"
 
@@ -51,9 +52,10 @@ double argument(std::mt19937_64& random, unsigned kind)
 int main(int argc, char** argv)
 {
     using sine_detail::scalar_products;
-    const bool fused = argc == 4 && std::strcmp(argv[3], "fused") == 0;
-    if (!(argc == 3 || fused || (argc == 4 && std::strcmp(argv[3], "dekker") == 0))) {
-        std::fprintf(stderr, "usage: sine_fast_path_dump COUNT SEED [dekker|fused]\n");
+    const bool lean = argc == 5 && std::strcmp(argv[4], "lean") == 0;
+    const bool fused = argc >= 4 && std::strcmp(argv[3], "fused") == 0;
+    if (!(argc == 3 || ((argc == 4 || lean) && (fused || std::strcmp(argv[3], "dekker") == 0)))) {
+        std::fprintf(stderr, "usage: sine_fast_path_dump COUNT SEED [dekker|fused] [lean]\n");
         return 2;
     }
     const scalar_products products = fused ? scalar_products::fused : scalar_products::dekker;
@@ -65,7 +67,9 @@ int main(int argc, char** argv)
     std::mt19937_64 random(std::strtoull(argv[2], nullptr, 10));
     for (long i = 0; i < count; ++i) {
         const double x = argument(random, static_cast<unsigned>(i));
-        const sine_detail::fast_path_estimate e = sine_detail::abs_sine_fast_path(x, products);
+        const sine_detail::fast_path_estimate e = lean
+                                                      ? sine_detail::abs_sine_lean_path(x, products)
+                                                      : sine_detail::abs_sine_fast_path(x, products);
         if (!e.in_fast_domain) {
             continue;
         }

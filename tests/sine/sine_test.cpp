@@ -53,27 +53,38 @@ TEST(Funkcja, IsCorrectlyRoundedForHugeArguments)
 // hard cases are the ones it must leave to the accurate path.
 // With Dekker's products and with fused ones: the estimates differ in their
 // last bits, and each must decide only what it decides rightly.
+// The block's shorter estimate likewise: its decided value is the test's
+// common end, hi + (lo - err).
 TEST(FastPath, IsCorrectlyRoundedWheneverItDecides)
 {
     using sine_detail::scalar_products;
-    for (scalar_products products : {scalar_products::dekker, scalar_products::fused}) {
-        if (!sine_detail::scalar_products_available(products)) {
-            continue;
-        }
-        SCOPED_TRACE(products == scalar_products::fused ? "fused" : "dekker");
-        std::size_t in_domain = 0;
-        std::size_t decided = 0;
-        for (const sine_case& c : sine_cases) {
-            const sine_detail::fast_path_estimate e =
-                sine_detail::abs_sine_fast_path(c.x, products);
-            in_domain += e.in_fast_domain ? 1 : 0;
-            if (e.in_fast_domain && e.hi + (e.lo - e.err) == e.hi + (e.lo + e.err)) {
-                ++decided;
-                EXPECT_TRUE(same_bits(e.hi, c.expected)) << std::hexfloat << c.x;
-                EXPECT_TRUE(same_bits(funkcja(c.x), c.expected)) << std::hexfloat << c.x;
+    struct estimate_kind {
+        const char* name;
+        sine_detail::fast_path_estimate (*estimate)(double, scalar_products);
+    };
+    const estimate_kind kinds[] = {{"funkcja's", sine_detail::abs_sine_fast_path},
+                                   {"the block's", sine_detail::abs_sine_lean_path}};
+    for (const estimate_kind& kind : kinds) {
+        for (scalar_products products : {scalar_products::dekker, scalar_products::fused}) {
+            if (!sine_detail::scalar_products_available(products)) {
+                continue;
             }
+            SCOPED_TRACE(testing::Message()
+                         << kind.name << (products == scalar_products::fused ? " fused" : " dekker"));
+            std::size_t in_domain = 0;
+            std::size_t decided = 0;
+            for (const sine_case& c : sine_cases) {
+                const sine_detail::fast_path_estimate e = kind.estimate(c.x, products);
+                in_domain += e.in_fast_domain ? 1 : 0;
+                const double below = e.hi + (e.lo - e.err);
+                if (e.in_fast_domain && below == e.hi + (e.lo + e.err)) {
+                    ++decided;
+                    EXPECT_TRUE(same_bits(below, c.expected)) << std::hexfloat << c.x;
+                    EXPECT_TRUE(same_bits(funkcja(c.x), c.expected)) << std::hexfloat << c.x;
+                }
+            }
+            EXPECT_GT(decided, in_domain * 9 / 10);
         }
-        EXPECT_GT(decided, in_domain * 9 / 10);
     }
 }
 
@@ -156,6 +167,20 @@ TEST(Funkcja, GivesTheSameBitsWithDekkersAndWithFusedProducts)
     EXPECT_EQ(differ, 0);
 }
 
+// The vector widths this processor can run.
+std::vector<sine_detail::vector_width> available_widths()
+{
+    using sine_detail::vector_width;
+    std::vector<vector_width> widths;
+    for (vector_width width : {vector_width::sse2, vector_width::avx2, vector_width::avx2_fma,
+                                vector_width::avx512}) {
+        if (sine_detail::vector_width_available(width)) {
+            widths.push_back(width);
+        }
+    }
+    return widths;
+}
+
 // ys[i] == funkcja(xs[i]) * scale, bit for bit.
 bool same_as_funkcja(const std::vector<double>& xs, const std::vector<double>& ys,
                      double scale = 1.0)
@@ -174,11 +199,7 @@ TEST(AbsSineBlock, GivesFunkcjasBitsOnEveryVectorWidth)
 {
     using sine_detail::vector_width;
     const std::vector<double> xs = mixed_arguments(300000);
-    for (vector_width width : {vector_width::sse2, vector_width::avx2, vector_width::avx2_fma,
-                                vector_width::avx512}) {
-        if (!sine_detail::vector_width_available(width)) {
-            continue;
-        }
+    for (vector_width width : available_widths()) {
         SCOPED_TRACE(testing::Message() << "width " << static_cast<int>(width));
         // Lengths that leave a tail after the last whole vector.
         for (std::size_t length : {std::size_t{300000}, std::size_t{13}, std::size_t{1}}) {
@@ -207,11 +228,7 @@ TEST(AbsSineBlock, IsCorrectlyRoundedOnTheHardCasesOnEveryVectorWidth)
     for (const sine_case& c : cases) {
         xs.push_back(c.x);
     }
-    for (vector_width width : {vector_width::sse2, vector_width::avx2, vector_width::avx2_fma,
-                                vector_width::avx512}) {
-        if (!sine_detail::vector_width_available(width)) {
-            continue;
-        }
+    for (vector_width width : available_widths()) {
         std::vector<double> ys(xs.size());
         sine_detail::abs_sine_block_on(width, xs.data(), ys.data(), xs.size());
         int wrong = 0;
@@ -226,6 +243,27 @@ TEST(AbsSineBlock, IsCorrectlyRoundedOnTheHardCasesOnEveryVectorWidth)
     }
 }
 
+// Points a run's way, close together, many to a row of the table: each
+// vector step takes one row for all its lanes.  In step k one lane, lane k,
+// lies in another row; a check that missed it would give that lane (or its
+// neighbours) another row's values.
+TEST(AbsSineBlock, TakesEachLanesOwnRowWhenTheRowsDiffer)
+{
+    using sine_detail::vector_width;
+    std::vector<double> xs;
+    for (int k = 0; k < 16 * 17; ++k) {
+        xs.push_back(2.0 + k * 0x1p-20);
+    }
+    for (int k = 0; k < 16; ++k) {
+        xs[static_cast<std::size_t>(16 * (k + 1) + k)] += 0.25;
+    }
+    for (vector_width width : available_widths()) {
+        std::vector<double> ys(xs.size());
+        sine_detail::abs_sine_block_on(width, xs.data(), ys.data(), xs.size());
+        EXPECT_TRUE(same_as_funkcja(xs, ys)) << "width " << static_cast<int>(width);
+    }
+}
+
 TEST(AbsSineBlock, GivesTheTermsTimesHRoundedOnce)
 {
     using sine_detail::vector_width;
@@ -233,11 +271,7 @@ TEST(AbsSineBlock, GivesTheTermsTimesHRoundedOnce)
     // h whose products round (0.1, 1/3), a power of two (exact), and a tiny
     // and a huge h, where the products go subnormal or overflow.
     constexpr double scales[] = {0.1, 1.0 / 3.0, 0x1p-7, 0x1p-1060, 0x1p1020};
-    for (vector_width width : {vector_width::sse2, vector_width::avx2, vector_width::avx2_fma,
-                                vector_width::avx512}) {
-        if (!sine_detail::vector_width_available(width)) {
-            continue;
-        }
+    for (vector_width width : available_widths()) {
         for (double h : scales) {
             SCOPED_TRACE(testing::Message() << "width " << static_cast<int>(width) << ", h "
                                             << std::hexfloat << h);
@@ -266,11 +300,7 @@ TEST(AbsSineBlock, AddsTheTermsItIsHandedInOrderBesideTheSine)
     };
     // More terms than points, fewer, none; blocks shorter than a vector.
     constexpr shape shapes[] = {{5000, 4100}, {1025, 4100}, {4096, 3}, {7, 4100}, {0, 9}, {300, 0}};
-    for (vector_width width : {vector_width::sse2, vector_width::avx2, vector_width::avx2_fma,
-                                vector_width::avx512}) {
-        if (!sine_detail::vector_width_available(width)) {
-            continue;
-        }
+    for (vector_width width : available_widths()) {
         for (const shape& sh : shapes) {
             SCOPED_TRACE(testing::Message() << "width " << static_cast<int>(width) << ", "
                                             << sh.points << " points, " << sh.terms << " terms");

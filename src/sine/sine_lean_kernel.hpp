@@ -1,0 +1,160 @@
+// The block's fast path of |sin x|: the reduction and the table of
+// sine_kernel.hpp, and a shorter estimate, good to 2^-66 of |sin x| where
+// funkcja's is good to about 2^-67 at the rows' edges and 2^-98 at their
+// centres.  It takes 28 operations a register where that one takes 44, and
+// leaves about one argument in a thousand undecided, against one in 30000;
+// the block hands those to funkcja, which decides all but a few of them with
+// its own fast path.
+//
+// What it leaves out: the exact sums that carry the A t^2/2 term and the
+// product th^2 (their roundings now count in the budget), and the
+// renormalisation of hi + lo: the estimate is s + low, with s the exact
+// A_h + B_h th rounded once and low all the rest, and the rounding test
+// rounds s + (low -+ err) directly.  That common value, when the two agree,
+// is sin x or its negative correctly rounded.
+#pragma once
+
+#include "sine_kernel.hpp"
+
+namespace calkowanie::sine_detail {
+
+// Error budget, u = 2^-53, v = |sin x|, z = t^2 <= 2^-16.6, and the rows'
+// |A| <= 2.001 v, |B t| <= 1.001 v (sine_kernel.hpp).  Counted for the
+// paths that round each product of a multiply-add too; the fused ones
+// round less.
+//   the reduction and the table, as for funkcja's fast path .. 2^-99.3 v
+//                                                      + 2^-135.7 j
+//   cos t - 1: t, z, Horner, times A_h ........................ 6.0 u z v
+//   sin t - t: t, z, t z, Horner, times B_h ................... 1.5 u z v
+//   the roundings of low's last two steps ..................... 3.4 u z v
+//   A_l (cos t - 1) and B_l (sin t - t), left out ............. 0.6 u z v
+//   the test's rounding of low -+ err ......................... 1.2 u z v
+// So |s + low - (+-v)| <= 12.7 u z v + 2^-99.3 v + 2^-135.7 j, below
+// 2^-66 v + 2^-107.7 for j < 2^28.  err = |s| 2^-64 + 2^-105 covers that
+// three times over (|s| is within 2^-16 of v); the spare room keeps the
+// errors seen on millions of arguments (sine_fast_path_check.py) within a
+// quarter of the bound.  tests/sine_bounds_proof.py works these lines out
+// again from the constants.
+constexpr double lean_error_relative = 0x1p-64;
+constexpr double lean_error_absolute = 0x1p-105;
+
+template <class T>
+[[gnu::always_inline]] inline T absolute(T v)
+{
+    return from_bits<T>(to_bits(v) & 0x7fffffffffffffffu);
+}
+
+// s + lo within err of sin(a + t) or of its negative (hi holds s, which
+// carries the sign).  FmaRegister as for abs_sine_reduced.
+template <class T, class FmaRegister = void>
+[[gnu::always_inline]] inline sine_estimate<T> abs_sine_lean(const reduced_argument<T>& r,
+                                                             const table_values<T>& row)
+{
+    const T th = r.th;
+    const T tl = r.tl;
+    // sin(a + t) = A + B t + A (cos t - 1) + B (sin t - t)
+    // A_h + B_h th = s + se + pe exactly: B_h th = p + pe, and |A_h| >= 2 |p|
+    // but in row 0, where A_h = 0, so the fast two-sum is exact.
+    const T p = row.b_high * th;
+    const T pe = exact_product_error<FmaRegister>(row.b_high, th, p);
+    const T s = row.a_high + p;
+    const T se = (row.a_high - s) + p;
+    const T t = th + tl;
+    const T z = t * t;
+    // cos t - 1 = z (-1/2 + z (1/24 - z/720)),  sin t - t = t z (-1/6 + z (1/120 - z/5040))
+    const T cos_minus_one =
+        z * multiply_add<FmaRegister>(
+                z, multiply_add<FmaRegister>(z, T{} + cos_6, T{} + cos_4), T{} - 0.5);
+    const T sin_minus_t =
+        (t * z) * multiply_add<FmaRegister>(
+                      z, multiply_add<FmaRegister>(z, T{} + sin_7, T{} + sin_5), T{} + sin_3);
+    // low = se + pe + A_l + B_l th + B_h tl + A_h (cos t - 1) + B_h (sin t - t),
+    // smallest first.
+    T low = (se + pe) + row.a_low;
+    low = multiply_add<FmaRegister>(row.b_low, th, low);
+    low = multiply_add<FmaRegister>(row.b_high, tl, low);
+    low = multiply_add<FmaRegister>(row.a_high, cos_minus_one, low);
+    low = multiply_add<FmaRegister>(row.b_high, sin_minus_t, low);
+    const T err = multiply_add<FmaRegister>(absolute(s), T{} + lean_error_relative,
+                                            T{} + lean_error_absolute);
+    return {s, low, err};
+}
+
+// A bit for each lane of one register whose row is the first lane's.
+template <class Register, class Index>
+[[gnu::always_inline]] inline std::uint32_t lanes_on_first_row(Index row)
+{
+    std::uint32_t out;
+    if constexpr (sizeof(Register) == 64) {
+        Index first;
+        unsigned short mask;
+        asm("vpbroadcastq %x[row], %[first]\n\t"
+            "vpcmpeqq %[first], %[row], %[m]\n\t"
+            "kmovw %[m], %[out]"
+            : [out] "=r"(out), [first] "=&v"(first), [m] "=&Yk"(mask)
+            : [row] "v"(row));
+    } else {
+        static_assert(sizeof(Register) == 32);
+        Index first;
+        asm("vpbroadcastq %x[row], %[first]\n\t"
+            "vpcmpeqq %[first], %[row], %[first]\n\t"
+            "vmovmskpd %[first], %[out]"
+            : [out] "=r"(out), [first] "=&x"(first)
+            : [row] "x"(row));
+    }
+    return out;
+}
+
+// Whether every lane's row is the first lane's.
+template <class Register, class T>
+[[gnu::always_inline]] inline bool one_row(bits_of<T> row)
+{
+    constexpr std::uint32_t all = (std::uint32_t{1} << lane_count<Register>) - 1;
+    if constexpr (is_twin<T>) {
+        // The second register against the first's first lane: its own first
+        // lane must be that row too.
+        return (lanes_on_first_row<Register>(row.first) &
+                lanes_on_first_row<Register>(row.second)) == all &&
+               row.first[0] == row.second[0];
+    } else {
+        return lanes_on_first_row<Register>(row) == all;
+    }
+}
+
+// On the paths built for FMA the rows are gathered, unless every lane falls
+// in one row: the points of a run are close together, hundreds to a row as a
+// rule, and then four loads of one row each do in place of four gathers
+// (measured: a run of 10^8 samples on one thread 14% faster).  The same
+// doubles either way.
+template <class T, class FmaRegister = void>
+[[gnu::always_inline]] inline sine_estimate<T> abs_sine_lean(const reduced_argument<T>& r)
+{
+    if constexpr (std::is_void_v<FmaRegister> || !fused_assembly) {
+        return abs_sine_lean<T, FmaRegister>(r, load_rows<T>(r.row));
+    } else {
+        if (one_row<FmaRegister, T>(r.row)) {
+            const sine_table_row& shared = sine_table[lane(r.row, 0)];
+            const table_values<T> row{T{} + shared.a_high, T{} + shared.a_low,
+                                      T{} + shared.b_high, T{} + shared.b_low};
+            return abs_sine_lean<T, FmaRegister>(r, row);
+        }
+        return abs_sine_lean<T, FmaRegister>(r, gather_rows<FmaRegister, T>(r.row));
+    }
+}
+
+// The ends of the rounding test: s + (lo - err) and s + (lo + err).  Where
+// they are equal (both ends carry v's sign), that double is sin(a + t) or
+// its negative correctly rounded, and its magnitude |sin x| rounded.
+template <class T>
+struct rounding_ends {
+    T below;
+    T above;
+};
+
+template <class T>
+[[gnu::always_inline]] inline rounding_ends<T> lean_rounding_ends(const sine_estimate<T>& e)
+{
+    return {e.hi + (e.lo - e.err), e.hi + (e.lo + e.err)};
+}
+
+}  // namespace calkowanie::sine_detail

@@ -1,5 +1,6 @@
-// abs_sine_block: the fast path of sine_kernel.hpp on as many lanes as the
-// processor has, chosen once at run time.  A lane the fast path cannot
+// abs_sine_block: the reduction of sine_kernel.hpp and the shorter estimate
+// of sine_lean_kernel.hpp on as many lanes as the processor has, chosen once
+// at run time.  A lane the fast path cannot
 // decide (tiny, huge or not finite, or a failed rounding test) is done again
 // by funkcja.  A decided lane is |sin x| correctly rounded, so every width
 // gives funkcja's bits, whichever operations it took to get there.

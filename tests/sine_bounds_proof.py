@@ -333,6 +333,7 @@ def fast_path(src):
         "bt_ratio": bt_ratio, "coefficient_error": coefficient_error,
         "coefficients": coefficients, "tails": (sine_degrees[-1] + 2, cosine_degrees[-1] + 2),
         "relative": {k: v for k, v in relative_terms.items() if not k.startswith("huge")},
+        "row0": rows_text[0],
     }
 
 
@@ -398,6 +399,25 @@ def lean_path(src, shared):
     check(3 * total <= rel * s_low * (1 - u) and 3 * j_part <= absolute * (1 - u),
           "err = |s| 2^%g + 2^%g covers the budget three times over"
           % (log2(rel), log2(absolute)))
+    # The block takes every |x| < 2^20 to this estimate, the tiny ones too.
+    # Below 2^-26, j = 0 and row 0 holds A = 0, B = 1 exactly: th = x, tl = 0,
+    # s = x, se = 0, and pe = 0 exactly (fused, 1 x - x; Dekker's, with B
+    # split as 1 + 0, (x_h - x) + x_l, where x_l = x - x_h is exact and so is
+    # its negative x_h - x, even for subnormal x, whose differences are
+    # multiples of 2^-1074 below both).  Only z, t z and the products after
+    # them may underflow, each losing at most 2^-1075 outright, which the
+    # absolute term dwarfs; the relative budget above holds for the rest.
+    row0 = [hex_double(v) for v in shared["row0"]]
+    underflow = 8 * F(1, 2**1075)
+    check(row0 == [0, 0, 1, 0] and 3 * underflow <= absolute,
+          "below 2^-26: row 0 is (0, 0, 1, 0), s = x exactly, and underflow (2^%.0f) "
+          "is within lean_error_absolute" % log2(underflow))
+    for x in [5e-324, 2.5e-323, 2.0 ** -1022 * 1.75, 2.0 ** -1000 / 3, 2.0 ** -60 / 7]:
+        c = x * 134217729.0
+        x_high = c - (c - x)
+        x_low = x - x_high
+        pe = ((1.0 * x_high - x) + 1.0 * x_low) + 0.0 * x_high + 0.0 * x_low
+        check(pe == 0.0, "Dekker's pe for B = 1 and x = %r is 0" % x)
     # The fast two-sum and pe: the kernel's own reasoning (checked above).
     kernel = src.text(lean)
     check("exact_product_error<FmaRegister>(row.b_high, th, p)" in kernel

@@ -50,6 +50,32 @@ namespace {
     terms += count;
 }
 
+// Whether a path's lane masks come from comparisons in the registers (the
+// paths built for FMA, with GCC) or from the bits.
+template <class T, class FmaRegister>
+constexpr bool masks_from_comparisons = compares_in_registers<FmaRegister, T> && fused_assembly;
+
+// |x| where |x| < 2^20, the block estimate's domain, and NaN elsewhere
+// (NaN too): no rounding test decides a NaN, so funkcja redoes those lanes.
+template <class T>
+[[gnu::always_inline]] inline T in_domain_or_nan(T ax)
+{
+    if constexpr (is_twin<T>) {
+        return {in_domain_or_nan(ax.first), in_domain_or_nan(ax.second)};
+    } else {
+        return ax < fast_path_high ? ax : T{} + __builtin_nan("");
+    }
+}
+
+// All ones where ax < 2^20 (not for NaN), from the bits: those of
+// non-negative doubles order as their values, and b - c, both below 2^63,
+// borrows into the top bit exactly when b < c.
+template <class T>
+[[gnu::always_inline]] inline bits_of<T> in_domain_mask(T ax)
+{
+    return 0 - ((to_bits(ax) - to_bits(fast_path_high)) >> 63);
+}
+
 // A bit for each lane (lane l at bit l) where the rounding test's ends are
 // equal.  On the paths built for FMA, one comparison a register and the mask
 // moved out whole, in assembly for the reason fused_product_error gives;
@@ -59,14 +85,13 @@ template <class T, class FmaRegister>
 [[gnu::always_inline]] inline std::uint32_t decided_lanes(const rounding_ends<T>& ends,
                                                           bits_of<T> in_domain)
 {
-    if constexpr (is_twin<T> && compares_in_registers<FmaRegister, T> && fused_assembly) {
+    if constexpr (is_twin<T> && masks_from_comparisons<T, FmaRegister>) {
         using R = decltype(T::first);
         const bits_of<R> unused{};
         return decided_lanes<R, FmaRegister>({ends.below.first, ends.above.first}, unused) |
                decided_lanes<R, FmaRegister>({ends.below.second, ends.above.second}, unused)
                    << lane_count<R>;
-    } else if constexpr (compares_in_registers<FmaRegister, T> && fused_assembly &&
-                         sizeof(T) == 64) {
+    } else if constexpr (masks_from_comparisons<T, FmaRegister> && sizeof(T) == 64) {
         std::uint32_t out;
         unsigned short mask;
         asm("vcmpeqpd %[b], %[a], %[m]\n\t"
@@ -74,8 +99,7 @@ template <class T, class FmaRegister>
             : [out] "=r"(out), [m] "=&Yk"(mask)
             : [a] "v"(ends.below), [b] "v"(ends.above));
         return out;
-    } else if constexpr (compares_in_registers<FmaRegister, T> && fused_assembly &&
-                         sizeof(T) == 32) {
+    } else if constexpr (masks_from_comparisons<T, FmaRegister> && sizeof(T) == 32) {
         std::uint32_t out;
         T mask;
         asm("vcmpeqpd %[b], %[a], %[m]\n\t"
@@ -141,11 +165,17 @@ template <class T, class FmaRegister = void>
             T v;
             std::memcpy(&v, x + i, sizeof v);
             const T ax = from_bits<T>(to_bits(v) & 0x7fffffffffffffffu);
-            const bits in_domain = in_fast_domain<T, FmaRegister>(ax);
-            // Lanes outside take NaN, which no test decides; funkcja redoes
-            // them.
-            const T safe = from_bits<T>((to_bits(ax) & in_domain) |
-                                        (to_bits(T{} + not_a_number) & ~in_domain));
+            // Lanes outside the domain take NaN; the paths that compare bits
+            // rule them out by the mask as well.
+            bits in_domain{};
+            T safe;
+            if constexpr (masks_from_comparisons<T, FmaRegister>) {
+                safe = in_domain_or_nan(ax);
+            } else {
+                in_domain = in_domain_mask(ax);
+                safe = from_bits<T>((to_bits(ax) & in_domain) |
+                                    (to_bits(T{} + not_a_number) & ~in_domain));
+            }
             const rounding_ends<T> ends = lean_rounding_ends(
                 abs_sine_lean<T, FmaRegister>(reduce_pi_512<false, FmaRegister>(safe, T{})));
             const std::uint32_t decided = decided_lanes<T, FmaRegister>(ends, in_domain);
@@ -233,7 +263,7 @@ template <class FmaRegister>
 [[gnu::always_inline]] inline fast_path_estimate lean_path(double x)
 {
     const double ax = x < 0.0 ? -x : x;
-    if (!(ax >= fast_path_low && ax < fast_path_high)) {
+    if (!(ax < fast_path_high)) {
         return {false, 0.0, 0.0, 0.0};
     }
     const reduced_argument<double> r = reduce_pi_512<false, FmaRegister>(ax, 0.0);

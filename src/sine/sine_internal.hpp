@@ -10,7 +10,7 @@
 namespace calkowanie::sine_detail {
 
 struct fast_path_estimate {
-    bool in_fast_domain;  // 2^-26 <= |x| < 2^20
+    bool in_fast_domain;  // 2^-26 <= |x| < 2^20 (the block's: |x| < 2^20)
     double hi;
     double lo;
     double err;  // claimed: |hi + lo - |sin x|| <= err

@@ -118,46 +118,9 @@ template <class B>
 }
 
 // On the paths built for FMA, T is one register or a twin of them, and a
-// comparison is one instruction a register: the mask comes from that.
+// comparison is one instruction a register: masks come from that.
 template <class FmaRegister, class T>
 constexpr bool compares_in_registers = !std::is_void_v<FmaRegister> && !std::is_same_v<T, double>;
-
-// All ones where a == b, by comparing in the registers.
-template <class T>
-[[gnu::always_inline]] inline bits_of<T> equal_mask(T a, T b)
-{
-    if constexpr (is_twin<T>) {
-        return {equal_mask(a.first, b.first), equal_mask(a.second, b.second)};
-    } else {
-        return (bits_of<T>)(a == b);
-    }
-}
-
-// All ones where low <= a < high (never for NaN), likewise.
-template <class T>
-[[gnu::always_inline]] inline bits_of<T> within_mask(T a, double low, double high)
-{
-    if constexpr (is_twin<T>) {
-        return {within_mask(a.first, low, high), within_mask(a.second, low, high)};
-    } else {
-        return (bits_of<T>)(a >= low) & (bits_of<T>)(a < high);
-    }
-}
-
-// All ones where 2^-26 <= ax < 2^20, for ax = |x| (NaN included).  The bits
-// of non-negative doubles order as their values, and b - c, both below
-// 2^63, borrows into the top bit exactly when b < c.
-template <class T, class FmaRegister = void>
-[[gnu::always_inline]] inline bits_of<T> in_fast_domain(T ax)
-{
-    if constexpr (compares_in_registers<FmaRegister, T>) {
-        return within_mask(ax, fast_path_low, fast_path_high);
-    }
-    const bits_of<T> b = to_bits(ax);
-    const bits_of<T> at_least_low = ((b - to_bits(fast_path_low)) >> 63) - 1;
-    const bits_of<T> below_high = 0 - ((b - to_bits(fast_path_high)) >> 63);
-    return at_least_low & below_high;
-}
 
 // The exact error of a rounded product, a b - p for p = a * b rounded, in
 // one fused multiply-subtract per register instead of Dekker's seventeen
@@ -479,12 +442,9 @@ template <class T, class FmaRegister = void>
 // |sin x| correctly rounded.  lo -+ err are rounded, by at most 2^-106 hi,
 // which the bound's relative part leaves room for.  (The two ends are
 // positive, so equal bits mean equal values.)
-template <class T, class FmaRegister = void>
+template <class T>
 [[gnu::always_inline]] inline bits_of<T> rounding_is_decided(const sine_estimate<T>& e)
 {
-    if constexpr (compares_in_registers<FmaRegister, T>) {
-        return equal_mask(e.hi + (e.lo - e.err), e.hi + (e.lo + e.err));
-    }
     return all_ones_if_zero(to_bits(e.hi + (e.lo - e.err)) ^ to_bits(e.hi + (e.lo + e.err)));
 }
 

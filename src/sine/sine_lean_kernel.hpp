@@ -12,6 +12,11 @@
 // A_h + B_h th rounded once and low all the rest, and the rounding test
 // rounds s + (low -+ err) directly.  That common value, when the two agree,
 // is sin x or its negative correctly rounded.
+//
+// Its domain is |x| < 2^20, the tiny arguments included: below 2^-26 the
+// reduction gives j = 0 and row 0 (A = 0, B = 1), s = x exactly, and what
+// may underflow there is far below the absolute term of err (checked by
+// tests/sine_bounds_proof.py), which leaves the tiniest to funkcja.
 #pragma once
 
 #include "sine_kernel.hpp"

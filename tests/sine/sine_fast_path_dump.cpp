@@ -21,9 +21,9 @@ namespace {
 
 // The arguments the fast path finds hardest, and plain ones: near multiples
 // of pi (where |sin x| is small), near the edges between table rows (where
-// t is largest), spread over every binade of the fast domain, and the
-// integration range [0, 1000].
-double argument(std::mt19937_64& random, unsigned kind)
+// t is largest), spread over every binade of the fast domain (from
+// 2^lowest_binade), and the integration range [0, 1000].
+double argument(std::mt19937_64& random, unsigned kind, double lowest_binade)
 {
     std::uniform_real_distribution<double> unit(0.0, 1.0);
     const double sign = unit(random) < 0.5 ? -1.0 : 1.0;
@@ -41,7 +41,7 @@ double argument(std::mt19937_64& random, unsigned kind)
         return sign * (j + 0.5 + (unit(random) - 0.5) * 1e-6) * (std::numbers::pi / 512.0);
     }
     case 2:
-        return sign * std::exp2(-26.0 + 46.0 * unit(random));
+        return sign * std::exp2(lowest_binade + (20.0 - lowest_binade) * unit(random));
     default:
         return 1000.0 * unit(random);
     }
@@ -66,7 +66,8 @@ int main(int argc, char** argv)
     const long count = std::strtol(argv[1], nullptr, 10);
     std::mt19937_64 random(std::strtoull(argv[2], nullptr, 10));
     for (long i = 0; i < count; ++i) {
-        const double x = argument(random, static_cast<unsigned>(i));
+        // The block's estimate takes the tiny arguments too.
+        const double x = argument(random, static_cast<unsigned>(i), lean ? -60.0 : -26.0);
         const sine_detail::fast_path_estimate e = lean
                                                       ? sine_detail::abs_sine_lean_path(x, products)
                                                       : sine_detail::abs_sine_fast_path(x, products);

@@ -71,14 +71,17 @@ TEST(FastPath, IsCorrectlyRoundedWheneverItDecides)
             }
             SCOPED_TRACE(testing::Message()
                          << kind.name << (products == scalar_products::fused ? " fused" : " dekker"));
+            // How many it decides is counted from 2^-26 on, where both take
+            // arguments; below, the block's leaves the tiniest to funkcja.
             std::size_t in_domain = 0;
             std::size_t decided = 0;
             for (const sine_case& c : sine_cases) {
                 const sine_detail::fast_path_estimate e = kind.estimate(c.x, products);
-                in_domain += e.in_fast_domain ? 1 : 0;
+                const bool counted = e.in_fast_domain && std::fabs(c.x) >= 0x1p-26;
+                in_domain += counted ? 1 : 0;
                 const double below = e.hi + (e.lo - e.err);
                 if (e.in_fast_domain && below == e.hi + (e.lo + e.err)) {
-                    ++decided;
+                    decided += counted ? 1 : 0;
                     EXPECT_TRUE(same_bits(below, c.expected)) << std::hexfloat << c.x;
                     EXPECT_TRUE(same_bits(funkcja(c.x), c.expected)) << std::hexfloat << c.x;
                 }

@@ -108,7 +108,8 @@ constexpr double error_per_j = 0x1p-133;
 
 // Masks (all ones or zero in each lane) come from integer arithmetic on the
 // bits rather than from comparisons, which GCC does lane by lane on vectors
-// wider than the registers; except where every vector is one register.
+// wider than the registers.  (The block, where every vector is one register
+// or a twin of them, compares in the registers instead: sine_block.cpp.)
 
 // All ones where the bits are zero.
 template <class B>

@@ -1,8 +1,8 @@
 // abs_sine_block: the reduction of sine_kernel.hpp and the shorter estimate
 // of sine_lean_kernel.hpp on as many lanes as the processor has, chosen once
 // at run time.  A lane the fast path cannot
-// decide (tiny, huge or not finite, or a failed rounding test) is done again
-// by funkcja.  A decided lane is |sin x| correctly rounded, so every width
+// decide (huge or not finite, or a failed rounding test, as for the tiniest
+// arguments) is done again by funkcja.  A decided lane is |sin x| correctly rounded, so every width
 // gives funkcja's bits, whichever operations it took to get there.
 //
 // The AVX2 path with FMA and the AVX-512 path take the kernel's exact
@@ -35,6 +35,7 @@
 
 #include <cstring>
 #include <initializer_list>
+#include <type_traits>
 
 namespace calkowanie {
 
@@ -50,10 +51,13 @@ namespace {
     terms += count;
 }
 
-// Whether a path's lane masks come from comparisons in the registers (the
-// paths built for FMA, with GCC) or from the bits.
+// Whether a path's lane masks come from comparisons in the registers or
+// from the bits.  On the vector paths built for FMA, T is one register or a
+// twin of them, and a comparison is one instruction a register (with GCC:
+// see fused_assembly).
 template <class T, class FmaRegister>
-constexpr bool masks_from_comparisons = compares_in_registers<FmaRegister, T> && fused_assembly;
+constexpr bool masks_from_comparisons =
+    !std::is_void_v<FmaRegister> && !std::is_same_v<T, double> && fused_assembly;
 
 // |x| where |x| < 2^20, the block estimate's domain, and NaN elsewhere
 // (NaN too): no rounding test decides a NaN, so funkcja redoes those lanes.

@@ -118,11 +118,6 @@ template <class B>
     return ((bits | (0 - bits)) >> 63) - 1;
 }
 
-// On the paths built for FMA, T is one register or a twin of them, and a
-// comparison is one instruction a register: masks come from that.
-template <class FmaRegister, class T>
-constexpr bool compares_in_registers = !std::is_void_v<FmaRegister> && !std::is_same_v<T, double>;
-
 // The exact error of a rounded product, a b - p for p = a * b rounded, in
 // one fused multiply-subtract per register instead of Dekker's seventeen
 // operations.  Both are exact, so both give the same double.  What

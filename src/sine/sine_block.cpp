@@ -122,6 +122,44 @@ template <class T, class FmaRegister>
     }
 }
 
+// Where the arguments come from: a block in memory, or a progression made
+// in the registers (a mul and an add a vector, against a pass that stores
+// the points and a load each).  `next` is called once a vector step, in
+// order, and `at` for the tail.
+template <class T>
+struct stored_points {
+    const double* x;
+
+    [[gnu::always_inline]] inline T next(std::size_t i)
+    {
+        T v;
+        std::memcpy(&v, x + i, sizeof v);
+        return v;
+    }
+    double at(std::size_t i) const { return x[i]; }
+};
+
+template <class T>
+struct progression_points {
+    point_progression p;
+    T index;  // from + i for the next vector's lanes: whole numbers below 2^53
+
+    explicit progression_points(const point_progression& progression) : p(progression)
+    {
+        for (int l = 0; l < lane_count<T>; ++l) {
+            set_lane(index, l, p.from + static_cast<double>(l));
+        }
+    }
+
+    [[gnu::always_inline]] inline T next(std::size_t)
+    {
+        const T v = p.first + index * p.step;
+        index = index + static_cast<double>(lane_count<T>);
+        return v;
+    }
+    double at(std::size_t i) const { return p.first + (p.from + static_cast<double>(i)) * p.step; }
+};
+
 // A lane the fast path left undecided: where its result goes, and its
 // argument (y may be x, and the vector's store has overwritten it by the
 // time funkcja takes it).
@@ -137,8 +175,8 @@ constexpr std::size_t steps_per_round = 64;
 // even on a path hardly ever taken it makes GCC keep more of the loop's
 // values on the stack.  The lanes the fast path cannot decide are noted
 // instead, and done by funkcja after each round (measured 2% faster).
-template <class T, class FmaRegister = void>
-[[gnu::always_inline]] inline void abs_sine_lanes(const double* x, double* y, std::size_t n,
+template <class T, class FmaRegister = void, class Points>
+[[gnu::always_inline]] inline void abs_sine_lanes(Points x, double* y, std::size_t n,
                                                   double scale, term_sum* chain)
 {
     using bits = bits_of<T>;
@@ -166,8 +204,7 @@ template <class T, class FmaRegister = void>
                 add_some(s, terms, now);
                 terms_left -= now;
             }
-            T v;
-            std::memcpy(&v, x + i, sizeof v);
+            const T v = x.next(i);
             const T ax = from_bits<T>(to_bits(v) & 0x7fffffffffffffffu);
             // Lanes outside the domain take NaN; the paths that compare bits
             // rule them out by the mask as well.
@@ -200,7 +237,7 @@ template <class T, class FmaRegister = void>
         }
     }
     for (; i < n; ++i) {
-        y[i] = funkcja(x[i]) * scale;
+        y[i] = funkcja(x.at(i)) * scale;
     }
     if (chain != nullptr) {
         add_some(s, terms, terms_left);
@@ -208,59 +245,79 @@ template <class T, class FmaRegister = void>
     }
 }
 
-void block_sse2(const double* x, double* y, std::size_t n, double scale, term_sum* chain)
+// The loop's source of arguments for each kind of them.
+template <class T>
+[[gnu::always_inline]] inline stored_points<T> points_for(const double* x)
 {
-    abs_sine_lanes<double4>(x, y, n, scale, chain);
+    return {x};
 }
 
-__attribute__((target("avx2"))) void block_avx2(const double* x, double* y, std::size_t n,
+template <class T>
+[[gnu::always_inline]] inline progression_points<T> points_for(const point_progression& x)
+{
+    return progression_points<T>(x);
+}
+
+// Source is const double* or point_progression.
+template <class Source>
+void block_sse2(Source x, double* y, std::size_t n, double scale, term_sum* chain)
+{
+    abs_sine_lanes<double4>(points_for<double4>(x), y, n, scale, chain);
+}
+
+template <class Source>
+__attribute__((target("avx2"))) void block_avx2(Source x, double* y, std::size_t n,
                                                 double scale, term_sum* chain)
 {
-    abs_sine_lanes<double8>(x, y, n, scale, chain);
+    abs_sine_lanes<double8>(points_for<double8>(x), y, n, scale, chain);
 }
 
 // One register at a time here: two, as a GCC vector or as a twin, spill the
 // sixteen registers through the stack (measured: 1.3 to 2 times as slow).
-__attribute__((target("avx2,fma"))) void block_avx2_fma(const double* x, double* y,
-                                                        std::size_t n, double scale,
-                                                        term_sum* chain)
+template <class Source>
+__attribute__((target("avx2,fma"))) void block_avx2_fma(Source x, double* y, std::size_t n,
+                                                        double scale, term_sum* chain)
 {
-    abs_sine_lanes<double4, double4>(x, y, n, scale, chain);
+    abs_sine_lanes<double4, double4>(points_for<double4>(x), y, n, scale, chain);
 }
 
 // AVX-512F has the fused multiply-adds of its registers itself, and 32
 // registers, enough for two at a time.
-__attribute__((target("avx512f"))) void block_avx512(const double* x, double* y, std::size_t n,
+template <class Source>
+__attribute__((target("avx512f"))) void block_avx512(Source x, double* y, std::size_t n,
                                                      double scale, term_sum* chain)
 {
-    abs_sine_lanes<twin<double8>, double8>(x, y, n, scale, chain);
+    using T = twin<double8>;
+    abs_sine_lanes<T, double8>(points_for<T>(x), y, n, scale, chain);
 }
 
-using block_function = void (*)(const double*, double*, std::size_t, double, term_sum*);
+template <class Source>
+using block_function = void (*)(Source, double*, std::size_t, double, term_sum*);
 
-block_function function_for(vector_width width)
+template <class Source>
+block_function<Source> function_for(vector_width width)
 {
     switch (width) {
     case vector_width::avx512:
-        return block_avx512;
+        return block_avx512<Source>;
     case vector_width::avx2_fma:
-        return block_avx2_fma;
+        return block_avx2_fma<Source>;
     case vector_width::avx2:
-        return block_avx2;
+        return block_avx2<Source>;
     case vector_width::sse2:
         break;
     }
-    return block_sse2;
+    return block_sse2<Source>;
 }
 
-block_function widest_available()
+vector_width widest_available()
 {
     for (vector_width w : {vector_width::avx512, vector_width::avx2_fma, vector_width::avx2}) {
         if (vector_width_available(w)) {
-            return function_for(w);
+            return w;
         }
     }
-    return block_sse2;
+    return vector_width::sse2;
 }
 
 template <class FmaRegister>
@@ -309,16 +366,25 @@ bool vector_width_available(vector_width width)
 void abs_sine_block_on(vector_width width, const double* x, double* y, std::size_t n,
                        term_sum* chain, double scale)
 {
-    function_for(width)(x, y, n, scale, chain);
+    function_for<const double*>(width)(x, y, n, scale, chain);
+}
+
+void abs_sine_block_on(vector_width width, const point_progression& x, double* y,
+                       std::size_t n, term_sum* chain, double scale)
+{
+    function_for<const point_progression&>(width)(x, y, n, scale, chain);
 }
 
 }  // namespace sine_detail
 
 namespace {
 
-sine_detail::block_function chosen_width()
+// The widest loop the processor runs, chosen once for each kind of argument.
+template <class Source>
+sine_detail::block_function<Source> widest()
 {
-    static const sine_detail::block_function chosen = sine_detail::widest_available();
+    static const sine_detail::block_function<Source> chosen =
+        sine_detail::function_for<Source>(sine_detail::widest_available());
     return chosen;
 }
 
@@ -327,17 +393,28 @@ sine_detail::block_function chosen_width()
 // Times 1.0 is exact: the block is funkcja's bits.
 void abs_sine_block(const double* x, double* y, std::size_t n)
 {
-    chosen_width()(x, y, n, 1.0, nullptr);
+    widest<const double*>()(x, y, n, 1.0, nullptr);
 }
 
 void abs_sine_terms(const double* x, double* y, std::size_t n, double h)
 {
-    chosen_width()(x, y, n, h, nullptr);
+    widest<const double*>()(x, y, n, h, nullptr);
 }
 
 void abs_sine_terms(const double* x, double* y, std::size_t n, double h, term_sum& chain)
 {
-    chosen_width()(x, y, n, h, &chain);
+    widest<const double*>()(x, y, n, h, &chain);
+}
+
+void abs_sine_terms(const point_progression& x, double* y, std::size_t n, double h)
+{
+    widest<const point_progression&>()(x, y, n, h, nullptr);
+}
+
+void abs_sine_terms(const point_progression& x, double* y, std::size_t n, double h,
+                    term_sum& chain)
+{
+    widest<const point_progression&>()(x, y, n, h, &chain);
 }
 
 }  // namespace calkowanie

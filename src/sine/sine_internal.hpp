@@ -48,5 +48,7 @@ bool vector_width_available(vector_width width);
 // null, and a scale of 1 gives abs_sine_block.
 void abs_sine_block_on(vector_width width, const double* x, double* y, std::size_t n,
                        term_sum* chain = nullptr, double scale = 1.0);
+void abs_sine_block_on(vector_width width, const point_progression& x, double* y,
+                       std::size_t n, term_sum* chain = nullptr, double scale = 1.0);
 
 }  // namespace calkowanie::sine_detail

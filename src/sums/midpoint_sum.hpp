@@ -24,6 +24,11 @@ struct planned_sum {
 
 using progress_callback = std::function<void(const integration_progress&)>;
 
+// y[i] = |sin x| * h for the plan's points begin + i, i < count, with the
+// chain (which may be null) added beside them, as abs_sine_terms does.
+void take_terms(const point_plan& plan, std::uint64_t begin, std::size_t count, double h,
+                double* y, term_sum* chain);
+
 // sum_before + |sin x| * h over the plan's points, in their order.  In both,
 // `progress` may be null: nobody is watching.
 double sum_on_one_thread(const planned_sum& part, std::size_t block,

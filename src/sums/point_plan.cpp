@@ -126,8 +126,8 @@ std::optional<point_stretch> stretch_from(double x, double b, double h, std::uin
 // to[i] = first + (from + i) * step, every operation exact.  The index goes
 // through a 32-bit integer, which every vector width converts to double in
 // one instruction.  Exact operations give the same doubles on every width,
-// so the loop is built for the widest the processor has (measured: on
-// SSE2 alone, filling in the points took a tenth of the threads' time).
+// so the loop is built for the widest the processor has.  (The sums make
+// their points inside the sine's loop instead; see planned_terms.cpp.)
 [[gnu::always_inline]] inline void fill_stretch_loop(double first, double step, double from,
                                                      std::size_t count, double* to)
 {
@@ -223,24 +223,28 @@ point_plan plan_points(double first, double b, double h, std::uint64_t max_sampl
     return plan;
 }
 
-void fill_points(const point_plan& plan, std::uint64_t begin, std::size_t count, double* out)
+point_place place_of(const point_plan& plan, std::uint64_t k)
 {
     const auto& stretches = plan.stretches;
-    // The stretch holding point `begin`: the last one that starts at or before it.
-    auto it = std::upper_bound(stretches.begin(), stretches.end(), begin,
-                               [](std::uint64_t k, const point_stretch& s) { return k < s.begin; });
-    --it;
-    std::uint64_t k = begin;
+    // The last stretch that starts at or before k.
+    const auto it =
+        std::upper_bound(stretches.begin(), stretches.end(), k,
+                         [](std::uint64_t p, const point_stretch& s) { return p < s.begin; }) -
+        1;
+    return {static_cast<std::size_t>(it - stretches.begin()), k - it->begin};
+}
+
+void fill_points(const point_plan& plan, std::uint64_t begin, std::size_t count, double* out)
+{
+    point_place place = place_of(plan, begin);
     std::size_t done = 0;
     while (done < count) {
-        const point_stretch& s = *it;
-        const std::uint64_t offset = k - s.begin;
-        const auto take =
-            static_cast<std::size_t>(std::min<std::uint64_t>(s.count - offset, count - done));
-        fill_stretch(s.first, s.step, static_cast<double>(offset), take, out + done);
+        const point_stretch& s = plan.stretches[place.stretch];
+        const auto take = static_cast<std::size_t>(
+            std::min<std::uint64_t>(s.count - place.offset, count - done));
+        fill_stretch(s.first, s.step, static_cast<double>(place.offset), take, out + done);
         done += take;
-        k += take;
-        ++it;
+        place = {place.stretch + 1, 0};
     }
 }
 

@@ -1,6 +1,6 @@
 // The midpoint sum on the calling thread, in two stages a block apart: the
 // terms of block j are added in order while the sine is taken of block
-// j + 1's points (abs_sine_terms with a term_sum).  The sum is a chain of
+// j + 1's points (take_terms with a term_sum).  The sum is a chain of
 // dependent additions, each waiting on the last; the sine is plenty of
 // independent work, which the processor slots in while the chain waits.
 #include "midpoint_sum.hpp"
@@ -17,27 +17,25 @@ double sum_on_one_thread(const planned_sum& part, std::size_t block,
 {
     const std::uint64_t samples = part.plan.samples;
     std::vector<double> terms(block);
-    std::vector<double> points(block);
+    std::vector<double> next_terms(block);
     // s = sum_before;  s += |sin x_k| * h  for every planned x_k in order
     // (terms holds the products)
     double s = part.sum_before;
     std::uint64_t done = 0;
     std::size_t term_count = std::min<std::uint64_t>(block, samples);
-    fill_points(part.plan, 0, term_count, terms.data());
-    abs_sine_terms(terms.data(), terms.data(), term_count, part.h);
+    take_terms(part.plan, 0, term_count, part.h, terms.data(), nullptr);
     while (term_count != 0) {
         const std::uint64_t next = done + term_count;
-        const std::size_t point_count = std::min<std::uint64_t>(block, samples - next);
-        fill_points(part.plan, next, point_count, points.data());
+        const std::size_t next_count = std::min<std::uint64_t>(block, samples - next);
         term_sum chain{terms.data(), term_count, s};
-        abs_sine_terms(points.data(), points.data(), point_count, part.h, chain);
+        take_terms(part.plan, next, next_count, part.h, next_terms.data(), &chain);
         s = chain.s;
         done = next;
         if (progress != nullptr) {
             (*progress)({part.samples_before + done, part.samples_expected});
         }
-        std::swap(terms, points);
-        term_count = point_count;
+        std::swap(terms, next_terms);
+        term_count = next_count;
     }
     return s;
 }

@@ -2,8 +2,8 @@
 //
 // The run is cut into blocks of `block` samples, which the threads claim in
 // order, each as soon as it has room: a core slowed by other work simply
-// takes fewer blocks.  A thread fills in a claimed block's points from the
-// plan and takes their |sin x| into a buffer of its own, a vector at a time
+// takes fewer blocks.  A thread takes the |sin x| of a claimed block's
+// points, made from the plan, into a buffer of its own, a vector at a time
 // (abs_sine_terms), which is where the time goes.  It may hold up to
 // blocks_held such blocks.  Whenever the running sum of all blocks before
 // its first one has come, it adds that block's terms |sin x| * h in order and
@@ -52,9 +52,9 @@ using steady = std::chrono::steady_clock;
 // Beyond the 64-byte line, some processors fetch lines in pairs.
 constexpr std::size_t cache_line = 128;
 
-// Points filled in, taken through the sine, or added at a time, with a
+// Points taken through the sine, or terms added, at a time, with a
 // heartbeat after each: 16 KB, and a few microseconds.
-constexpr std::size_t fill_piece = 2048;
+constexpr std::size_t piece = 2048;
 
 // Blocks a thread may hold with their sines taken, waiting for their sums:
 // 512 KB of buffers, within a core's second-level cache.
@@ -258,12 +258,9 @@ private:
     void take_sines(std::uint64_t j, double* terms, unsigned me)
     {
         const std::size_t count = samples_in(j);
-        // A piece at a time, so that the points are still in the first-level
-        // cache when the sine reads them.
-        for (std::size_t done = 0; done < count; done += fill_piece) {
-            const std::size_t length = std::min(fill_piece, count - done);
-            fill_points(part_.plan, j * block_ + done, length, terms + done);
-            abs_sine_terms(terms + done, terms + done, length, part_.h);
+        for (std::size_t done = 0; done < count; done += piece) {
+            const std::size_t length = std::min(piece, count - done);
+            take_terms(part_.plan, j * block_ + done, length, part_.h, terms + done, nullptr);
             hearts_[me].beat();
         }
     }
@@ -280,8 +277,8 @@ private:
         // s = sum before block j;  s += |sin x_k| * h  for its points in order
         double s = in.value.load(std::memory_order_relaxed);
         const std::size_t count = samples_in(j);
-        for (std::size_t done = 0; done < count; done += fill_piece) {
-            s = add_terms(s, terms + done, std::min(fill_piece, count - done));
+        for (std::size_t done = 0; done < count; done += piece) {
+            s = add_terms(s, terms + done, std::min(piece, count - done));
             hearts_[me].beat();
         }
         // Whoever handed it on, block j is added now.

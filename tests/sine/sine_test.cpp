@@ -320,4 +320,57 @@ TEST(AbsSineBlock, AddsTheTermsItIsHandedInOrderBesideTheSine)
     }
 }
 
+// Arguments made as first + (from + i) * step in the loop's registers must
+// be the doubles the caller would have stored: across zero, far into a
+// progression, past the block estimate's domain and in the tiny numbers,
+// with a tail after the last whole vector and a chain beside them.
+TEST(AbsSineBlock, MakesAProgressionsPointsAsTheyWouldBeStored)
+{
+    using sine_detail::vector_width;
+    struct progression_case {
+        point_progression p;
+        std::size_t n;
+    };
+    // Every product and sum below is exact.
+    constexpr progression_case cases[] = {
+        {{-3.0, 0x1p-10, 0.0}, 6151},              // through zero
+        {{2.0, 0x1p-40, 0x1p38}, 4099},             // far along: 2 + 2^-2 + i 2^-40
+        {{0x1p30, 3 * 0x1p-22, 0x1p20}, 1037},      // beyond 2^20: funkcja's lanes
+        {{0x1p-1000, 0x1p-1010, 7.0}, 515},         // tiny, the estimate leaves them
+        {{17.0, 0.0, 0.0}, 1},                      // a lone point
+    };
+    std::vector<double> terms(300, 1.0 / 3.0);
+    const double h = 0.1;
+    for (vector_width width : available_widths()) {
+        for (const progression_case& c : cases) {
+            SCOPED_TRACE(testing::Message() << "width " << static_cast<int>(width) << ", first "
+                                            << std::hexfloat << c.p.first << ", " << std::dec
+                                            << c.n << " points");
+            std::vector<double> xs(c.n);
+            for (std::size_t i = 0; i < c.n; ++i) {
+                xs[i] = c.p.first + (c.p.from + static_cast<double>(i)) * c.p.step;
+            }
+            std::vector<double> ys(c.n);
+            sine_detail::abs_sine_block_on(width, c.p, ys.data(), c.n, nullptr, h);
+            EXPECT_TRUE(same_as_funkcja(xs, ys, h));
+            double expected = 1.0;
+            for (double t : terms) {
+                expected += t;
+            }
+            term_sum chain{terms.data(), terms.size(), 1.0};
+            std::vector<double> chained(c.n);
+            sine_detail::abs_sine_block_on(width, c.p, chained.data(), c.n, &chain, h);
+            EXPECT_TRUE(same_bits(chain.s, expected));
+            EXPECT_TRUE(same_as_funkcja(xs, chained, h));
+        }
+    }
+    std::vector<double> ys(cases[0].n);
+    abs_sine_terms(cases[0].p, ys.data(), ys.size(), h);
+    std::vector<double> xs(ys.size());
+    for (std::size_t i = 0; i < xs.size(); ++i) {
+        xs[i] = -3.0 + static_cast<double>(i) * 0x1p-10;
+    }
+    EXPECT_TRUE(same_as_funkcja(xs, ys, h));
+}
+
 }  // namespace

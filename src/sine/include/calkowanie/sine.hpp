@@ -31,4 +31,20 @@ struct term_sum {
 // terms must not overlap y.
 void abs_sine_terms(const double* x, double* y, std::size_t n, double h, term_sum& chain);
 
+// The arguments first + (from + i) * step for i < n, where the caller knows
+// that from + n stays below 2^53 and every product and sum is exact, as on a
+// stretch of the midpoint sum's points.  Exact operations give the same
+// doubles in any order, so the sine makes each vector of them in its
+// registers instead of reading a block of them from memory.
+struct point_progression {
+    double first;
+    double step;
+    double from;
+};
+
+// abs_sine_terms of the progression's points, with or without a chain.
+void abs_sine_terms(const point_progression& x, double* y, std::size_t n, double h);
+void abs_sine_terms(const point_progression& x, double* y, std::size_t n, double h,
+                    term_sum& chain);
+
 }  // namespace calkowanie

@@ -57,6 +57,14 @@ struct point_plan {
 // The points from `first` on, at most max_samples of them.  h > 0.
 point_plan plan_points(double first, double b, double h, std::uint64_t max_samples);
 
+// Where point k of the plan is, which must be planned: the stretch holding
+// it (an index into plan.stretches) and its offset there.
+struct point_place {
+    std::size_t stretch;
+    std::uint64_t offset;
+};
+point_place place_of(const point_plan& plan, std::uint64_t k);
+
 // out[i] = point begin + i of the plan, for i < count; all must be planned.
 void fill_points(const point_plan& plan, std::uint64_t begin, std::size_t count, double* out);
 

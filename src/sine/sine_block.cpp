@@ -123,9 +123,11 @@ template <class T, class FmaRegister>
 }
 
 // Where the arguments come from: a block in memory, or a progression made
-// in the registers (a mul and an add a vector, against a pass that stores
-// the points and a load each).  `next` is called once a vector step, in
-// order, and `at` for the tail.
+// in the registers (a multiply-add a vector, fused where the path has FMA,
+// against a pass that stores the points and a load each).  The caller
+// promises that the product and the sum are exact, so fused or not they are
+// the same double.  `next` is called once a vector step, in order, and `at`
+// for the tail.
 template <class T>
 struct stored_points {
     const double* x;
@@ -139,7 +141,7 @@ struct stored_points {
     double at(std::size_t i) const { return x[i]; }
 };
 
-template <class T>
+template <class T, class FmaRegister>
 struct progression_points {
     point_progression p;
     T index;  // from + i for the next vector's lanes: whole numbers below 2^53
@@ -153,7 +155,7 @@ struct progression_points {
 
     [[gnu::always_inline]] inline T next(std::size_t)
     {
-        const T v = p.first + index * p.step;
+        const T v = multiply_add<FmaRegister>(index, T{} + p.step, T{} + p.first);
         index = index + static_cast<double>(lane_count<T>);
         return v;
     }
@@ -246,30 +248,30 @@ template <class T, class FmaRegister = void, class Points>
 }
 
 // The loop's source of arguments for each kind of them.
-template <class T>
+template <class T, class FmaRegister>
 [[gnu::always_inline]] inline stored_points<T> points_for(const double* x)
 {
     return {x};
 }
 
-template <class T>
-[[gnu::always_inline]] inline progression_points<T> points_for(const point_progression& x)
+template <class T, class FmaRegister>
+[[gnu::always_inline]] inline progression_points<T, FmaRegister> points_for(const point_progression& x)
 {
-    return progression_points<T>(x);
+    return progression_points<T, FmaRegister>(x);
 }
 
 // Source is const double* or point_progression.
 template <class Source>
 void block_sse2(Source x, double* y, std::size_t n, double scale, term_sum* chain)
 {
-    abs_sine_lanes<double4>(points_for<double4>(x), y, n, scale, chain);
+    abs_sine_lanes<double4>(points_for<double4, void>(x), y, n, scale, chain);
 }
 
 template <class Source>
 __attribute__((target("avx2"))) void block_avx2(Source x, double* y, std::size_t n,
                                                 double scale, term_sum* chain)
 {
-    abs_sine_lanes<double8>(points_for<double8>(x), y, n, scale, chain);
+    abs_sine_lanes<double8>(points_for<double8, void>(x), y, n, scale, chain);
 }
 
 // One register at a time here: two, as a GCC vector or as a twin, spill the
@@ -278,7 +280,7 @@ template <class Source>
 __attribute__((target("avx2,fma"))) void block_avx2_fma(Source x, double* y, std::size_t n,
                                                         double scale, term_sum* chain)
 {
-    abs_sine_lanes<double4, double4>(points_for<double4>(x), y, n, scale, chain);
+    abs_sine_lanes<double4, double4>(points_for<double4, double4>(x), y, n, scale, chain);
 }
 
 // AVX-512F has the fused multiply-adds of its registers itself, and 32
@@ -288,7 +290,7 @@ __attribute__((target("avx512f"))) void block_avx512(Source x, double* y, std::s
                                                      double scale, term_sum* chain)
 {
     using T = twin<double8>;
-    abs_sine_lanes<T, double8>(points_for<T>(x), y, n, scale, chain);
+    abs_sine_lanes<T, double8>(points_for<T, double8>(x), y, n, scale, chain);
 }
 
 template <class Source>

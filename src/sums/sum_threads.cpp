@@ -6,8 +6,9 @@
 // points, made from the plan, into a buffer of its own, a vector at a time
 // (abs_sine_terms), which is where the time goes.  It may hold up to
 // blocks_held such blocks.  Whenever the running sum of all blocks before
-// its first one has come, it adds that block's terms |sin x| * h in order and
-// hands the sum on to whoever holds the next block.
+// its first one has come, it adds that block's terms |sin x| * h in order,
+// alone or beside the next block's sines (take_sines says when), and hands
+// the sum on to whoever holds the next block.
 //
 // Holding several blocks is what keeps the threads from waiting on each
 // other.  With one block held and one ahead, a thread that claimed two
@@ -192,15 +193,21 @@ public:
                 return;
             }
             drop_added_blocks(mine, added);
-            if (add_ready_blocks(mine, me)) {
-                continue;
-            }
             if (progress != nullptr) {
                 const std::uint64_t done = std::min(added * block_, part_.plan.samples);
                 if (done > reported) {
                     reported = done;
                     (*progress)({part_.samples_before + done, part_.samples_expected});
                 }
+            }
+            // With its one block ready to add, a thread adds it beside the
+            // next block's sines (take_sines) rather than on its own.
+            if (mine.claiming && mine.count == 1 && front_ready(mine)) {
+                claim_block(mine, me);
+                continue;
+            }
+            if (add_ready_blocks(mine, me)) {
+                continue;
             }
             if (mine.claiming && mine.count < blocks_held) {
                 claim_block(mine, me);
@@ -254,15 +261,69 @@ private:
         }
     }
 
-    // The points of block j and their |sin x| * h, into terms.
-    void take_sines(std::uint64_t j, double* terms, unsigned me)
+    // The points of block j and their |sin x| * h, into terms.  With `mine`,
+    // the thread's held blocks: as soon as the sum before the first of them
+    // has come (it is looked for before each piece), that block's terms are
+    // added beside the sines, one a sample, as on one thread.
+    //
+    // Why not always: within the vector sine an addition waits about twice
+    // as long on the one before as it does alone (measured: 1.05 against
+    // 0.57 ns a term), so the chain moves at the sine's pace there, while
+    // each addition costs the thread only about 0.24 ns, against 0.6 alone.
+    // A thread that holds a single block takes the cheap way; one with
+    // blocks waiting behind it adds them alone (add_ready_blocks), which
+    // hurries the chain on.  Measured on two cores: 3 to 4% faster than
+    // adding every block alone.
+    void take_sines(std::uint64_t j, double* terms, unsigned me, holdings* mine = nullptr)
     {
         const std::size_t count = samples_in(j);
+        term_sum chain{};  // terms null: no block being added
+        std::size_t chained = 0;
         for (std::size_t done = 0; done < count; done += piece) {
             const std::size_t length = std::min(piece, count - done);
-            take_terms(part_.plan, j * block_ + done, length, part_.h, terms + done, nullptr);
+            if (mine != nullptr && chain.terms == nullptr && front_ready(*mine)) {
+                const held_block& ready = mine->held[mine->first];
+                chain = {ready.terms, ready.count,
+                         slot(ready.j).value.load(std::memory_order_relaxed)};
+                chained = 0;
+            }
+            if (chain.terms != nullptr) {
+                const std::size_t now = std::min(chain.count - chained, length);
+                term_sum part{chain.terms + chained, now, chain.s};
+                take_terms(part_.plan, j * block_ + done, length, part_.h, terms + done, &part);
+                chain.s = part.s;
+                chained += now;
+                if (chained == chain.count) {
+                    finish_front(*mine, chain.s);
+                    chain = {};
+                }
+            } else {
+                take_terms(part_.plan, j * block_ + done, length, part_.h, terms + done, nullptr);
+            }
             hearts_[me].beat();
         }
+        if (chain.terms != nullptr) {
+            // The block was shorter than the chain (the run's last).
+            finish_front(*mine, add_terms(chain.s, chain.terms + chained, chain.count - chained));
+        }
+    }
+
+    // Whether the sum before the thread's first held block has come.
+    bool front_ready(const holdings& mine) const
+    {
+        return mine.count != 0 && slot(mine.held[mine.first].j).has(mine.held[mine.first].j);
+    }
+
+    // Hands on s, the sum after the thread's first held block, and lets it
+    // go.  (If another thread took the block over, its sum went first, and
+    // this one is dropped: both are the same double.)
+    void finish_front(holdings& mine, double s)
+    {
+        const std::uint64_t j = mine.held[mine.first].j;
+        slot(j + 1).publish(j + 1, s);
+        raise_added(j + 1);
+        mine.first = (mine.first + 1) % blocks_held;
+        --mine.count;
     }
 
     // The sum before block j plus its terms, handed on as the sum before
@@ -329,7 +390,7 @@ private:
         b.j = j;
         b.terms = mine.buffers.data() + at * block_;
         b.count = samples_in(j);
-        take_sines(j, b.terms, me);
+        take_sines(j, b.terms, me, &mine);
         ++mine.count;
     }
 

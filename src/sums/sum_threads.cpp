@@ -200,12 +200,6 @@ public:
                     (*progress)({part_.samples_before + done, part_.samples_expected});
                 }
             }
-            // With its one block ready to add, a thread adds it beside the
-            // next block's sines (take_sines) rather than on its own.
-            if (mine.claiming && mine.count == 1 && front_ready(mine)) {
-                claim_block(mine, me);
-                continue;
-            }
             if (add_ready_blocks(mine, me)) {
                 continue;
             }
@@ -262,18 +256,20 @@ private:
     }
 
     // The points of block j and their |sin x| * h, into terms.  With `mine`,
-    // the thread's held blocks: as soon as the sum before the first of them
-    // has come (it is looked for before each piece), that block's terms are
-    // added beside the sines, one a sample, as on one thread.
+    // the thread's held blocks: when the sum before the first of them comes
+    // in meanwhile (it is looked for before each piece), that block's terms
+    // are added beside the rest of the sines, one a sample, as on one
+    // thread, and what is left of them when the sines end, alone.
     //
-    // Why not always: within the vector sine an addition waits about twice
-    // as long on the one before as it does alone (measured: 1.05 against
-    // 0.57 ns a term), so the chain moves at the sine's pace there, while
-    // each addition costs the thread only about 0.24 ns, against 0.6 alone.
-    // A thread that holds a single block takes the cheap way; one with
-    // blocks waiting behind it adds them alone (add_ready_blocks), which
-    // hurries the chain on.  Measured on two cores: 3 to 4% faster than
-    // adding every block alone.
+    // Why not all of them beside: within the vector sine an addition waits
+    // about twice as long on the one before as it does alone (measured:
+    // 1.05 against 0.57 ns a term), so there the chain moves only at the
+    // sine's pace, which would hold up every block after this one.  Each
+    // addition beside the sine costs the thread only about 0.24 ns, though,
+    // against 0.6 alone, and a sum that comes in mid-block would otherwise
+    // wait for the block's end.  Measured on two cores: about 4% faster than
+    // adding every block alone; not faster with two or more additions a
+    // sample, nor with every ready block added beside a new block's sines.
     void take_sines(std::uint64_t j, double* terms, unsigned me, holdings* mine = nullptr)
     {
         const std::size_t count = samples_in(j);
@@ -303,7 +299,6 @@ private:
             hearts_[me].beat();
         }
         if (chain.terms != nullptr) {
-            // The block was shorter than the chain (the run's last).
             finish_front(*mine, add_terms(chain.s, chain.terms + chained, chain.count - chained));
         }
     }

@@ -127,7 +127,7 @@ std::optional<point_stretch> stretch_from(double x, double b, double h, std::uin
 // through a 32-bit integer, which every vector width converts to double in
 // one instruction.  Exact operations give the same doubles on every width,
 // so the loop is built for the widest the processor has.  (The sums make
-// their points inside the sine's loop instead; see planned_terms.cpp.)
+// most of their points inside the sine's loop; see planned_terms.cpp.)
 [[gnu::always_inline]] inline void fill_stretch_loop(double first, double step, double from,
                                                      std::size_t count, double* to)
 {

@@ -255,7 +255,8 @@ template <class T, class FmaRegister>
 }
 
 template <class T, class FmaRegister>
-[[gnu::always_inline]] inline progression_points<T, FmaRegister> points_for(const point_progression& x)
+[[gnu::always_inline]] inline progression_points<T, FmaRegister> points_for(
+    const point_progression& x)
 {
     return progression_points<T, FmaRegister>(x);
 }

@@ -1,8 +1,8 @@
 // abs_sine_block: the reduction of sine_kernel.hpp and the shorter estimate
 // of sine_lean_kernel.hpp on as many lanes as the processor has, chosen once
-// at run time.  A lane the fast path cannot
-// decide (huge or not finite, or a failed rounding test, as for the tiniest
-// arguments) is done again by funkcja.  A decided lane is |sin x| correctly rounded, so every width
+// at run time.  A lane the fast path cannot decide (huge or not finite, or a
+// failed rounding test, as for the tiniest arguments) is done again by
+// funkcja.  A decided lane is |sin x| correctly rounded, so every width
 // gives funkcja's bits, whichever operations it took to get there.
 //
 // The AVX2 path with FMA and the AVX-512 path take the kernel's exact

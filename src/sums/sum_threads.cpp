@@ -250,9 +250,15 @@ private:
     static void drop_added_blocks(holdings& mine, std::uint64_t added)
     {
         while (mine.count != 0 && mine.held[mine.first].j < added) {
-            mine.first = (mine.first + 1) % blocks_held;
-            --mine.count;
+            drop_front(mine);
         }
+    }
+
+    // Lets the thread's first held block go.
+    static void drop_front(holdings& mine)
+    {
+        mine.first = (mine.first + 1) % blocks_held;
+        --mine.count;
     }
 
     // The points of block j and their |sin x| * h, into terms.  With `mine`,
@@ -314,11 +320,16 @@ private:
     // this one is dropped: both are the same double.)
     void finish_front(holdings& mine, double s)
     {
-        const std::uint64_t j = mine.held[mine.first].j;
+        hand_on(mine.held[mine.first].j, s);
+        drop_front(mine);
+    }
+
+    // s, the sum of every block up to block j, handed on as the sum before
+    // block j + 1.  Whoever handed it on first, block j is added now.
+    void hand_on(std::uint64_t j, double s)
+    {
         slot(j + 1).publish(j + 1, s);
         raise_added(j + 1);
-        mine.first = (mine.first + 1) % blocks_held;
-        --mine.count;
     }
 
     // The sum before block j plus its terms, handed on as the sum before
@@ -337,9 +348,7 @@ private:
             s = add_terms(s, terms + done, std::min(piece, count - done));
             hearts_[me].beat();
         }
-        // Whoever handed it on, block j is added now.
-        slot(j + 1).publish(j + 1, s);
-        raise_added(j + 1);
+        hand_on(j, s);
         return true;
     }
 
@@ -354,10 +363,9 @@ private:
     bool add_ready_blocks(holdings& mine, unsigned me)
     {
         bool any = false;
-        while (mine.count != 0 && slot(mine.held[mine.first].j).has(mine.held[mine.first].j)) {
+        while (front_ready(mine)) {
             add_block(mine.held[mine.first].j, mine.held[mine.first].terms, me);
-            mine.first = (mine.first + 1) % blocks_held;
-            --mine.count;
+            drop_front(mine);
             any = true;
         }
         return any;

@@ -57,7 +57,7 @@ double abs_sine_one(double x)
     if (rounding_is_decided(e)) {
         return e.hi;
     }
-    return abs_sine_accurate(ax);
+    return abs_sine_accurate(x);
 }
 
 // funkcja's estimate before its rounding test.

@@ -133,6 +133,15 @@ template <class T>
     }
 }
 
+// v in every lane.  v - 0 is v exactly, -0 included, so the compiler drops
+// the subtraction; T{} + v, the usual spelling, turns -0 into +0 and costs
+// an addition when v is not a constant.
+template <class T>
+[[gnu::always_inline]] inline T broadcast(double v)
+{
+    return v - T{};
+}
+
 // Lane l of a vector or a twin, and setting it.
 template <class T>
 [[gnu::always_inline]] inline auto lane(const T& v, int l)

@@ -115,8 +115,8 @@ template <class T, class FmaRegister = void>
     } else {
         if (one_row<FmaRegister, T>(r.row)) {
             const sine_table_row& shared = sine_table[lane(r.row, 0)];
-            const table_values<T> row{T{} + shared.a_high, T{} + shared.a_low,
-                                      T{} + shared.b_high, T{} + shared.b_low};
+            const table_values<T> row{broadcast<T>(shared.a_high), broadcast<T>(shared.a_low),
+                                      broadcast<T>(shared.b_high), broadcast<T>(shared.b_low)};
             return abs_sine_lean<T, FmaRegister>(r, row);
         }
         return abs_sine_lean<T, FmaRegister>(r, gather_rows<FmaRegister, T>(r.row));

@@ -32,8 +32,6 @@ import tempfile
 # Files being written beside this work, linked to before they land; each
 # may be missing, and is checked like any other file once it is there.
 LINKED_BEFORE_THEY_LAND = {
-    "doc/design/sine-paths.md",
-    "doc/design/sine-proofs.md",
     "doc/design/sums.md",
     "doc/design/exact.md",
     "doc/web.md",

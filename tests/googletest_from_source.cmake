@@ -1,7 +1,7 @@
 # GoogleTest built with the cross toolchain from Debian's googletest source
-# package: the packaged libraries are for Linux only.
+# package: the packaged libraries are for the build machine only.
 set(CALKOWANIE_GOOGLETEST_SOURCE "/usr/src/googletest" CACHE PATH
-  "GoogleTest sources to build the Windows unit tests from")
+  "GoogleTest sources to build the cross-built unit tests from")
 if(NOT EXISTS "${CALKOWANIE_GOOGLETEST_SOURCE}/googletest/CMakeLists.txt")
   message(FATAL_ERROR
     "no GoogleTest sources in ${CALKOWANIE_GOOGLETEST_SOURCE}: "

@@ -1,3 +1,5 @@
+#define CALKOWANIE_SINE_ISA baseline
+
 #include "sine_accurate.hpp"
 
 #include "calkowanie/messages.hpp"
@@ -38,14 +40,14 @@ namespace {
 
 bool is_finite(double x)
 {
-    return ((std::bit_cast<std::uint64_t>(x) >> 52) & 0x7ff) != 0x7ff;
+    return ((__builtin_bit_cast(std::uint64_t, x) >> 52) & 0x7ff) != 0x7ff;
 }
 
 constexpr std::uint64_t sign_bit = std::uint64_t{1} << 63;
 
 double magnitude(double x)
 {
-    return std::bit_cast<double>(std::bit_cast<std::uint64_t>(x) & ~sign_bit);
+    return __builtin_bit_cast(double, __builtin_bit_cast(std::uint64_t, x) & ~sign_bit);
 }
 
 // x - k pi/2 on four words throughout, rounded to two doubles: 9 units of
@@ -74,8 +76,10 @@ constexpr double half_pi_low = pi_bits::half_pi_lo;
 // 2^k for -1022 <= k <= 1023, from its bits.
 double power_of_two(int k)
 {
-    return std::bit_cast<double>(static_cast<std::uint64_t>(k + 1023) << 52);
+    return __builtin_bit_cast(double, static_cast<std::uint64_t>(k + 1023) << 52);
 }
+
+}  // namespace
 
 // Why 2^-100.  x 2/pi = k + f, |f| <= 1/2, is found exactly but for the
 // words of 2/pi left out (two_over_pi_times): 4 words after the point, at
@@ -102,8 +106,7 @@ double power_of_two(int k)
 //
 // No branch depends on the fraction's bits or on the signs: on random
 // arguments a branch on either would be mispredicted every other call.
-template <class FmaRegister>
-int reduce_half_pi_large_with(double x, double& rh, double& rl)
+int reduce_half_pi_large(double x, double& rh, double& rl)
 {
     if (!is_finite(x)) {
         rh = std::numeric_limits<double>::quiet_NaN();
@@ -145,8 +148,8 @@ int reduce_half_pi_large_with(double x, double& rh, double& rl)
     const double fl = static_cast<double>(low_bits) * power_of_two(-42 - 64 - shift);
 
     const double p = fh * half_pi_high;  // exact: large.two_product
-    // Exact, fused or not: the exponents of fh and pi/2 add up to -62 at least.
-    const double pe = exact_product_error<FmaRegister>(fh, half_pi_high, p);  // exact: large.two_product
+    // Exact: the exponents of fh and pi/2 add up to -62 at least.
+    const double pe = exact_product_error<void>(fh, half_pi_high, p);  // exact: large.two_product
     const double lo = pe + (fh * half_pi_low + fl * half_pi_high);  // budget: large.lo
     const double head = p + lo;          // exact: large.two_sum
     const double tail = (p - head) + lo; // exact: large.two_sum
@@ -154,25 +157,13 @@ int reduce_half_pi_large_with(double x, double& rh, double& rl)
 
     // Of |x|; for x < 0, k and r change sign.
     const std::uint64_t quadrant = (fraction.w[0] + (past_half & 1)) & 3;
-    const std::uint64_t x_sign = std::bit_cast<std::uint64_t>(x) & sign_bit;
+    const std::uint64_t x_sign = __builtin_bit_cast(std::uint64_t, x) & sign_bit;
     const std::uint64_t r_sign = (past_half & sign_bit) ^ x_sign;
-    rh = std::bit_cast<double>(std::bit_cast<std::uint64_t>(head) ^ r_sign);
-    rl = std::bit_cast<double>(std::bit_cast<std::uint64_t>(tail) ^ r_sign);
+    rh = __builtin_bit_cast(double, __builtin_bit_cast(std::uint64_t, head) ^ r_sign);
+    rl = __builtin_bit_cast(double, __builtin_bit_cast(std::uint64_t, tail) ^ r_sign);
     // 4 - k, or k again, mod 4
     const std::uint64_t negate = 0 - (x_sign >> 63);
     return static_cast<int>(((quadrant ^ negate) - negate) & 3);
-}
-
-}  // namespace
-
-int reduce_half_pi_large(double x, double& rh, double& rl)
-{
-    return reduce_half_pi_large_with<void>(x, rh, rl);
-}
-
-int reduce_half_pi_large_fused(double x, double& rh, double& rl)
-{
-    return reduce_half_pi_large_with<double>(x, rh, rl);
 }
 
 double abs_sine_accurate(double x)

@@ -88,11 +88,12 @@ constexpr std::array<std::uint64_t, half_pi_fraction_words.size()> quarter_pi_wo
 }  // namespace detail
 
 // The pairs' high parts agree with the words (the low parts are the script's,
-// checked with it against mpmath).
-static_assert(std::bit_cast<std::uint64_t>(pi_hi) ==
+// checked with it against mpmath).  The builtin rather than std::bit_cast,
+// which Emscripten 3.1.6's library lacks.
+static_assert(__builtin_bit_cast(std::uint64_t, pi_hi) ==
               detail::nearest_double_bits(detail::quarter_pi_words(), 2));
 // 1/pi: the double nearest 2/pi, halved (one less in the exponent field).
-static_assert(std::bit_cast<std::uint64_t>(inverse_pi_hi) ==
+static_assert(__builtin_bit_cast(std::uint64_t, inverse_pi_hi) ==
               detail::nearest_double_bits(two_over_pi_words, 0) - (std::uint64_t{1} << 52));
 
 }  // namespace calkowanie::pi_bits

@@ -1,6 +1,7 @@
 // The command line's runs: the estimate (with the progress line on a
 // terminal), the exact values when they are asked for, and the report.
 #include "calkowanie/command_line.hpp"
+#include "command_line_request.hpp"
 
 #include "calkowanie/messages.hpp"
 

@@ -1,6 +1,6 @@
 #include "calkowanie/plot_output.hpp"
 
-#include "calkowanie/file_output.hpp"
+#include "file_output.hpp"
 #include "plot_errors.hpp"
 #include "plot_rectangles.hpp"
 

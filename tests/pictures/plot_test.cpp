@@ -1,4 +1,4 @@
-#include "calkowanie/file_output.hpp"
+#include "file_output.hpp"
 #include "plot_errors.hpp"
 #include "plot_rectangles.hpp"
 

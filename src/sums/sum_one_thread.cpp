@@ -4,7 +4,6 @@
 // dependent additions, each waiting on the last; the sine is plenty of
 // independent work, which the processor slots in while the chain waits.
 #include "midpoint_sum.hpp"
-#include "calkowanie/sine.hpp"
 
 #include <algorithm>
 #include <utility>
@@ -12,27 +11,27 @@
 
 namespace calkowanie {
 
-double sum_on_one_thread(const planned_sum& part, std::size_t block,
+double sum_on_one_thread(const midpoint_run& run, std::size_t block,
                          const progress_callback* progress)
 {
-    const std::uint64_t samples = part.plan.samples;
+    const std::uint64_t samples = run.loop_samples();
     std::vector<double> terms(block);
     std::vector<double> next_terms(block);
-    // s = sum_before;  s += |sin x_k| * h  for every planned x_k in order
+    // s = 0;  s += |sin x_k| * h  for every planned x_k in order
     // (terms holds the products)
-    double s = part.sum_before;
+    double s = 0.0;
     std::uint64_t done = 0;
     std::size_t term_count = std::min<std::uint64_t>(block, samples);
-    take_terms(part.plan, 0, term_count, part.h, terms.data(), nullptr);
+    take_terms(run, 0, term_count, terms.data(), nullptr);
     while (term_count != 0) {
         const std::uint64_t next = done + term_count;
         const std::size_t next_count = std::min<std::uint64_t>(block, samples - next);
         term_sum chain{terms.data(), term_count, s};
-        take_terms(part.plan, next, next_count, part.h, next_terms.data(), &chain);
+        take_terms(run, next, next_count, next_terms.data(), &chain);
         s = chain.s;
         done = next;
         if (progress != nullptr) {
-            (*progress)({part.samples_before + done, part.samples_expected});
+            (*progress)({done, static_cast<double>(samples)});
         }
         std::swap(terms, next_terms);
         term_count = next_count;

@@ -172,13 +172,13 @@ struct alignas(cache_line) block_slot {
 
 class parallel_sum {
 public:
-    parallel_sum(const planned_sum& part, unsigned threads, std::size_t block,
+    parallel_sum(const midpoint_run& run, unsigned threads, std::size_t block,
                  thread_sum_probe* probe)
-        : part_(part), block_(block), blocks_((part.plan.samples + block - 1) / block),
+        : run_(run), block_(block), blocks_((run.loop_samples() + block - 1) / block),
           slots_(threads * blocks_held + 1), threads_(threads), probe_(probe),
           sums_(new block_slot[slots_]), hearts_(new heartbeat[threads])
     {
-        sums_[0].publish(0, part.sum_before);
+        sums_[0].publish(0, 0.0);
     }
 
     // Thread `me` (0 is the calling thread, the only one given `progress`)
@@ -194,10 +194,10 @@ public:
             }
             drop_added_blocks(mine, added);
             if (progress != nullptr) {
-                const std::uint64_t done = std::min(added * block_, part_.plan.samples);
+                const std::uint64_t done = std::min(added * block_, run_.loop_samples());
                 if (done > reported) {
                     reported = done;
-                    (*progress)({part_.samples_before + done, part_.samples_expected});
+                    (*progress)({done, static_cast<double>(run_.loop_samples())});
                 }
             }
             if (add_ready_blocks(mine, me)) {
@@ -243,7 +243,7 @@ private:
     std::size_t samples_in(std::uint64_t j) const
     {
         return static_cast<std::size_t>(
-            std::min<std::uint64_t>(block_, part_.plan.samples - j * block_));
+            std::min<std::uint64_t>(block_, run_.loop_samples() - j * block_));
     }
 
     // Blocks that another thread added in this one's place.
@@ -292,7 +292,7 @@ private:
             if (chain.terms != nullptr) {
                 const std::size_t now = std::min(chain.count - chained, length);
                 term_sum part{chain.terms + chained, now, chain.s};
-                take_terms(part_.plan, j * block_ + done, length, part_.h, terms + done, &part);
+                take_terms(run_, j * block_ + done, length, terms + done, &part);
                 chain.s = part.s;
                 chained += now;
                 if (chained == chain.count) {
@@ -300,7 +300,7 @@ private:
                     chain = {};
                 }
             } else {
-                take_terms(part_.plan, j * block_ + done, length, part_.h, terms + done, nullptr);
+                take_terms(run_, j * block_ + done, length, terms + done, nullptr);
             }
             hearts_[me].beat();
         }
@@ -466,7 +466,7 @@ private:
 
     block_slot& slot(std::uint64_t j) const { return sums_[j % slots_]; }
 
-    const planned_sum& part_;
+    const midpoint_run& run_;
     std::size_t block_;
     std::uint64_t blocks_;
     std::size_t slots_;
@@ -510,13 +510,13 @@ private:
 
 }  // namespace
 
-double sum_on_threads(const planned_sum& part, unsigned threads, std::size_t block,
+double sum_on_threads(const midpoint_run& run, unsigned threads, std::size_t block,
                       const progress_callback* progress, thread_sum_probe* probe)
 {
-    if (part.plan.samples == 0) {
-        return part.sum_before;
+    if (run.loop_samples() == 0) {
+        return 0.0;
     }
-    parallel_sum sum(part, threads, block, probe);
+    parallel_sum sum(run, threads, block, probe);
     start_gate gate;
     std::vector<std::thread> helpers;
     try {
@@ -533,7 +533,7 @@ double sum_on_threads(const planned_sum& part, unsigned threads, std::size_t blo
         for (auto& helper : helpers) {
             helper.join();
         }
-        return sum_on_one_thread(part, block, progress);
+        return sum_on_one_thread(run, block, progress);
     }
     gate.decide(true);
     // The calling thread is thread 0, and the only one that reports progress.

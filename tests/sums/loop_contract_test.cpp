@@ -194,7 +194,7 @@ TEST(LoopContract, RandomArgumentsGiveTheLoopsBitsAndNeverThrow)
                                  variant{"one thread, blocks of 7", one_thread, 7},
                                  variant{"two threads, blocks of 3", two_threads, 3}}) {
             double got = 0.0;
-            EXPECT_NO_THROW(got = calkowanie_in_blocks(c.a, c.b, c.n, v.options, v.block))
+            EXPECT_NO_THROW(got = calkowanie_in_blocks(midpoint_run(c.a, c.b, c.n), v.options, v.block))
                 << c << ' ' << v.what;
             EXPECT_TRUE(same_result(got, *expected))
                 << c << ' ' << v.what << ": " << got << " instead of " << *expected;

@@ -58,7 +58,7 @@ TEST(ParallelSum, GivesTheOneThreadBitsForEveryThreadCount)
             for (std::size_t block : {std::size_t{0}, std::size_t{1}, std::size_t{7}, std::size_t{64}}) {
                 integration_options forced;
                 forced.threads = threads;
-                const double got = calkowanie_in_blocks(c.a, c.b, c.n, forced, block);
+                const double got = calkowanie_in_blocks(midpoint_run(c.a, c.b, c.n), forced, block);
                 EXPECT_TRUE(same_bits(got, expected))
                     << c << " threads=" << threads << " block=" << block << ": " << got
                     << " instead of " << expected;
@@ -99,9 +99,7 @@ TEST(ParallelSum, TakesOverTheBlockOfAStalledThread)
     integration_options one_thread;
     one_thread.threads = 1;
     const double expected = calkowanie::calkowanie(a, b, n, one_thread);
-    const double h = (b - a) / n;
-    const point_plan plan = plan_points(a + h / 2.0, b, h, std::uint64_t{1} << 62);
-    ASSERT_EQ(plan.end, plan_end::ended);
+    const midpoint_run run(a, b, n);
     for (unsigned stalled : {0u, 1u}) {
         thread_sum_probe probe;
         std::atomic<bool> stopped{false};
@@ -110,8 +108,7 @@ TEST(ParallelSum, TakesOverTheBlockOfAStalledThread)
                 std::this_thread::sleep_for(std::chrono::milliseconds(300));
             }
         };
-        const planned_sum part{plan, h, 0.0, 0, n};
-        const double got = sum_on_threads(part, 2, 10000, nullptr, &probe);
+        const double got = sum_on_threads(run, 2, 10000, nullptr, &probe);
         EXPECT_TRUE(same_bits(got, expected)) << "thread " << stalled << " stalled: " << got
                                               << " instead of " << expected;
         ASSERT_TRUE(stopped.load()) << "thread " << stalled << " claimed no block";
@@ -136,7 +133,7 @@ TEST(ParallelSum, ReportsGrowingProgressOnTheCallingThread)
     // while the caller waits for a core), so only a few are required; the
     // run is long enough, tens of milliseconds, that the caller adds blocks
     // of its own more than once however busy the machine is.
-    calkowanie_in_blocks(0, 1, 3e7, options, 3000);
+    calkowanie_in_blocks(midpoint_run(0, 1, 3e7), options, 3000);
 
     EXPECT_TRUE(all_on_caller);
     ASSERT_GE(reports.size(), 2u);
@@ -153,7 +150,7 @@ TEST(OneThreadSum, ReportsProgressEveryBlock)
     integration_options options;
     options.threads = 1;
     options.on_progress = [&](const integration_progress& p) { done.push_back(p.samples_done); };
-    calkowanie_in_blocks(0, 1, 1000, options, 100);
+    calkowanie_in_blocks(midpoint_run(0, 1, 1000), options, 100);
     EXPECT_EQ(done.size(), 10u);
     EXPECT_EQ(done.front(), 100u);
 }

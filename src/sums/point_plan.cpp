@@ -229,6 +229,9 @@ point_place place_of(std::span<const point_stretch> stretches, std::uint64_t k)
 void fill_points(std::span<const point_stretch> stretches, std::uint64_t begin,
                  std::size_t count, double* out)
 {
+    if (count == 0) {
+        return;  // begin may then be past the last stretch
+    }
     point_place place = place_of(stretches, begin);
     std::size_t done = 0;
     while (done < count) {

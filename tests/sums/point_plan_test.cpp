@@ -1,6 +1,7 @@
 // The planned points against the loop that defines them: x += h one step at
 // a time, stopping when b > x fails or when a step no longer moves x.
 #include "point_plan.hpp"
+#include "walked_loop.hpp"
 
 #include <gtest/gtest.h>
 
@@ -17,25 +18,8 @@ using namespace calkowanie;
 
 namespace {
 
-struct walk {
-    std::vector<double> points;
-    bool stalled = false;
-};
-
-walk walk_one_step_at_a_time(double first, double b, double h, std::size_t most)
-{
-    walk w;
-    for (double x = first; b > x && w.points.size() < most;) {
-        w.points.push_back(x);
-        const double next = x + h;
-        if (next == x) {
-            w.stalled = true;
-            break;
-        }
-        x = next;
-    }
-    return w;
-}
+using calkowanie_test::walk_loop;
+using calkowanie_test::walked_loop;
 
 struct plan_case {
     const char* what;
@@ -84,9 +68,9 @@ bool same_bits(double x, double y)
 // (its first `most` points, when it is longer).
 ::testing::AssertionResult plan_matches_walk(const plan_case& c, std::size_t most)
 {
-    const walk w = walk_one_step_at_a_time(c.first, c.b, c.h, most + 1);
+    const walked_loop w = walk_loop(c.first, c.b, c.h, most);
     const point_plan plan = plan_points(c.first, c.b, c.h);
-    if (w.points.size() > most) {
+    if (w.longer) {
         if (plan.samples <= most) {
             return ::testing::AssertionFailure()
                    << plan.samples << " points planned, more than " << most << " walked";
@@ -101,7 +85,7 @@ bool same_bits(double x, double y)
                    << "stalled " << plan.stalled << ", walk " << w.stalled;
         }
     }
-    std::vector<double> got(std::min(w.points.size(), most));
+    std::vector<double> got(w.points.size());
     for (std::size_t begin = 0; begin < got.size();) {
         const std::size_t length = std::min<std::size_t>(got.size() - begin, 1 + begin % 997);
         fill_points(plan.stretches, begin, length, got.data() + begin);

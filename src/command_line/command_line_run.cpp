@@ -46,7 +46,7 @@ public:
         options_.threads = threads;
         if (progress_.active()) {
             options_.on_progress = [this](const integration_progress& p) {
-                progress_.update({samples_before_ + p.samples_done, samples_in_all_});
+                progress_.update(samples_before_ + p.samples_done, samples_in_all_);
                 // Keys typed during a long run would spoil the line, as in
                 // the dialogue; a short run leaves the terminal alone.
                 if (progress_.shown() && !keyboard_) {

@@ -3,7 +3,7 @@
 
 #include "calkowanie/calkowanie.hpp"
 #include "calkowanie/midpoint_run.hpp"
-#include "calkowanie/sine.hpp"
+#include "calkowanie/sine_terms.hpp"
 
 #include <atomic>
 #include <cstddef>

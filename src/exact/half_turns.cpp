@@ -1,6 +1,6 @@
 #include "half_turns.hpp"
 
-#include "pi_digits.hpp"
+#include "calkowanie/pi_bits.hpp"
 
 #include <cmath>
 #include <initializer_list>
@@ -71,12 +71,12 @@ double_double cosine_near_zero(const double_double& t)
 
 double_double pi_dd()
 {
-    return {pi_digits::pi_hi, pi_digits::pi_lo};
+    return {pi_bits::pi_hi, pi_bits::pi_lo};
 }
 
 double_double inverse_pi_dd()
 {
-    return {pi_digits::inverse_pi_hi, pi_digits::inverse_pi_lo};
+    return {pi_bits::inverse_pi_hi, pi_bits::inverse_pi_lo};
 }
 
 double_double half_turns_fraction(double x)
@@ -88,7 +88,7 @@ double_double half_turns_fraction(double x)
     int exponent = 0;
     const double whole = std::ldexp(std::frexp(x, &exponent), 53);
     double_double sum = 0.0;
-    for (int i = 0; i < pi_digits::inverse_pi_piece_count; ++i) {
+    for (int i = 0; i < pi_bits::inverse_pi_piece_count; ++i) {
         // whole * piece is exact, and scaled by 2^shift it is x times this
         // piece of 1/pi.
         const int shift = exponent - 53 - 53 * (i + 1);
@@ -99,7 +99,7 @@ double_double half_turns_fraction(double x)
             break;
         }
         const double_double product =
-            dd_detail::two_product(whole, pi_digits::inverse_pi_pieces[i]);
+            dd_detail::two_product(whole, pi_bits::inverse_pi_piece(i));
         for (const double part : {product.hi, product.lo}) {
             // Dropping the whole part is exact; taking a negative part up
             // to [0, 1) would not be, so that waits for the end.

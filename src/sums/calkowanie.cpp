@@ -54,8 +54,7 @@ double integrate(const midpoint_run& run, unsigned threads, std::size_t block,
                                         : default_block;
     }
     threads = choose_threads(static_cast<double>(samples), threads);
-    return threads == 1 ? sum_on_one_thread(run, block, progress)
-                        : sum_on_threads(run, threads, block, progress);
+    return sum_on_threads(run, threads, block, progress);
 }
 
 }  // namespace

@@ -68,12 +68,16 @@ constexpr std::size_t owner_blocks_ahead = 2;
 // Buffers a helper fills before it waits for the owner to add them.
 constexpr std::size_t helper_buffers = 4;
 
-// The sum's additions beside the owner's sines, for every 8 points.
-constexpr std::size_t additions_per_8_points = 16;
+// The sum's additions beside the owner's sines, at most, for every 8
+// points.  Beside one point's sine the additions, each waiting on the one
+// before, cost the owner a fraction of what they cost alone, and three of
+// them move about as fast as they would alone.
+constexpr std::size_t most_additions_per_8_points = 24;
 
 // Blocks made and waiting to be added (the one to add next among them) at
-// which the owner adds alone rather than beside a new block's sines.
-constexpr std::size_t owner_backlog = 3;
+// which the owner adds alone rather than beside a new block's sines: it has
+// fallen behind the helpers.
+constexpr std::size_t owner_backlog = 4;
 
 // Helpers at most.  The owner's additions, one after another, are what
 // limits a run on a few cores already; more helpers would only take memory.
@@ -279,46 +283,57 @@ private:
     }
 
     // Makes the block claimed into own buffer `own`, and meanwhile adds,
-    // beside its sines, each block before it that comes, in order, up to
-    // additions_per_8_points / 8 terms a point.
+    // beside its sines, the blocks before it that have come, in order: as
+    // many as have come, spread over the rest of the block, up to
+    // most_additions_per_8_points / 8 a point.
     void make_with_additions(std::size_t own)
     {
         const std::uint64_t k = own_block_[own];
         double* out = own_buffer(own);
         const std::size_t count = samples_in(k);
-        const double* chain = nullptr;  // block next_'s terms, while they are added
-        std::size_t chained = 0;
         std::size_t done = 0;
+        std::size_t chained = 0;  // of block next_'s terms
         while (done < count) {
             std::size_t length = std::min(piece, count - done);
-            if (chain == nullptr && next_ < k) {
-                chain = terms_of(next_);
-                chained = 0;
-            }
-            if (chain == nullptr) {
+            const std::size_t ready =
+                ready_terms(k, chained, (count - done) * most_additions_per_8_points / 8);
+            if (ready == 0) {
                 take_terms(run_, k * block_ + done, length, out + done, nullptr);
                 done += length;
                 continue;
             }
-            // A piece that ends where the block being added ends, so that the
-            // next block's additions start with the next piece.
+            const std::size_t per_8 = std::min<std::size_t>(
+                most_additions_per_8_points, (ready * 8 + count - done - 1) / (count - done));
+            // A piece that ends where block next_ ends, so that the next
+            // block's additions start with the next piece.
             const std::size_t left = samples_in(next_) - chained;
-            length = std::min(length, (left * 8 + additions_per_8_points - 1) / additions_per_8_points);
-            term_sum part{chain + chained, std::min(left, length * additions_per_8_points / 8), s_};
+            length = std::min(length, (left * 8 + per_8 - 1) / per_8);
+            term_sum part{terms_of(next_) + chained, std::min(left, length * per_8 / 8), s_};
             take_terms(run_, k * block_ + done, length, out + done, &part);
             s_ = part.s;
             chained += part.count;
             done += length;
-            if (part.count == left) {
-                chain = nullptr;
+            if (chained == samples_in(next_)) {
+                chained = 0;
                 finish_block();
             }
         }
         own_made_[own] = true;
-        if (chain != nullptr) {
-            s_ = add_terms(s_, chain + chained, samples_in(next_) - chained);
+        if (chained != 0) {
+            s_ = add_terms(s_, terms_of(next_) + chained, samples_in(next_) - chained);
             finish_block();
         }
+    }
+
+    // The terms that have come and wait to be added before block k, of
+    // which the first `chained` are added already; counted up to `enough`.
+    std::size_t ready_terms(std::uint64_t k, std::size_t chained, std::size_t enough) const
+    {
+        std::size_t ready = 0;
+        for (std::uint64_t j = next_; j < k && ready < enough && terms_of(j) != nullptr; ++j) {
+            ready += samples_in(j) - (j == next_ ? chained : 0);
+        }
+        return ready;
     }
 
     // Makes block next_, which a helper claimed and has not posted, in the

@@ -90,9 +90,9 @@ TEST(ParallelSum, StalledRunsGiveNanAndOthersDoNot)
     EXPECT_FALSE(std::isnan(calkowanie::calkowanie(0, 1, 1e6, two)));
 }
 
-// The calling thread's progress reports, and a way to hold it in one until a
-// helper has claimed a block: so that a test sees a helper at work however
-// the system schedules the threads.
+// A way to hold the calling thread in a progress report until a helper has
+// claimed a block, and that helper until the test lets it go: so that a test
+// sees a helper at work however the system schedules the threads.
 class claim_watch {
 public:
     // Called by a helper on each claim.
@@ -148,10 +148,13 @@ TEST(ParallelSum, MakesTheBlockOfAHeldHelperItself)
     for (unsigned threads : {2u, 3u}) {
         claim_watch watch;
         thread_sum_probe probe;
+        // Helper 1's first block is held.
         probe.on_claim = [&](unsigned helper, std::uint64_t claimed) {
-            watch.claimed(claimed);
-            if (helper == 1 && claimed == watch.wait_for_claim()) {
-                watch.hold_until_released();
+            if (helper == 1) {
+                watch.claimed(claimed);
+                if (claimed == watch.wait_for_claim()) {
+                    watch.hold_until_released();
+                }
             }
         };
         std::optional<std::uint64_t> held;

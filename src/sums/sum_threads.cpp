@@ -26,6 +26,9 @@
 // costs the waker a system call, and the system tends to run the woken
 // thread on the waker's core, where the two would then take turns.
 //
+// A helper that finds itself on the owner's processor moves off it
+// (thread_placement.hpp): the two would only take turns there.
+//
 // Every buffer is made before the helpers start, and a helper that cannot be
 // started is simply not there: the owner makes every block that nobody else
 // does.  With no helper at all this is the sum on one thread, each block's
@@ -37,6 +40,7 @@
 // reaches the caller too, after the helpers are stopped and joined.
 
 #include "midpoint_sum.hpp"
+#include "thread_placement.hpp"
 
 #include <algorithm>
 #include <atomic>
@@ -371,6 +375,7 @@ private:
             }
         }
         ++next_;
+        owner_processor_.store(thread_placement::current(), std::memory_order_relaxed);
         added_.store(next_, std::memory_order_release);
         if (progress_ != nullptr) {
             (*progress_)({std::min(next_ * block_, samples_), static_cast<double>(samples_)});
@@ -384,6 +389,8 @@ private:
         const std::size_t first_buffer = (helper - 1) * helper_buffers;
         // The block (+ 1) each buffer holds: free once the owner has added it.
         std::uint64_t held[helper_buffers] = {};
+        const thread_placement placement;
+        int avoided = -1;
         for (;;) {
             if (stopped_.load(std::memory_order_relaxed)) {
                 return;
@@ -393,6 +400,11 @@ private:
             if (*oldest > added) {
                 wait_for_added(*oldest);
                 continue;
+            }
+            const int owner = owner_processor_.load(std::memory_order_relaxed);
+            if (owner >= 0 && owner != avoided && owner == thread_placement::current()) {
+                placement.avoid(owner);
+                avoided = owner;
             }
             const std::uint64_t k = next_claim_.fetch_add(1, std::memory_order_relaxed);
             if (k >= blocks_) {
@@ -473,6 +485,8 @@ private:
     bool all_claimed_ = false;
 
     alignas(cache_line) std::atomic<std::uint64_t> next_claim_{0};
+    // Where the owner ran when it last added a block (-1: not known).
+    std::atomic<int> owner_processor_{-1};
     // Blocks added, from the first.
     alignas(cache_line) std::atomic<std::uint64_t> added_{0};
     alignas(cache_line) std::atomic<bool> stopped_{false};

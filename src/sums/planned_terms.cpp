@@ -1,11 +1,9 @@
 // A block of the run's terms |sin x| * h, straight from the plan.  Within one
 // stretch the sine makes the points itself, as an exact progression, so they
-// are never stored and read back (measured: filling them in took a tenth of
-// a thread's time).  A block that crosses a stretch's end, as short runs
-// across many binades do, has its points filled in first and goes through
-// the sine whole: one vector loop rather than one for each stretch, whose
-// tails would each go one argument at a time (measured: 1000 samples on
-// [0, 1], 11 stretches, twice as slow that way).
+// are never stored and read back.  A block that crosses a stretch's end, as
+// short runs across many binades do, has its points filled in first and goes
+// through the sine whole: one vector loop, rather than one for each stretch
+// whose tail would go one argument at a time.
 #include "midpoint_sum.hpp"
 #include "point_plan.hpp"
 

@@ -9,12 +9,13 @@
 // (where the time goes), and posts the buffer in the block's mailbox.
 //
 // The owner never waits for a helper.  When the block it must add next has
-// come, it adds it beside the sines of a new block of its own, where the
-// additions, each waiting on the one before, hide in the sine's independent
-// work; or alone, when another block is waiting too or nothing is left to
-// claim.  When that block has not come, the owner makes a new block of its
-// own meanwhile; and when it cannot (its own buffers hold blocks it cannot
-// add yet, or every block is claimed), it makes the missing block itself.
+// come, it adds it, and whatever else has come, beside the sines of a new
+// block of its own, where the additions, each waiting on the one before,
+// hide in the sine's independent work; or alone, when it has fallen behind
+// (four blocks wait) or nothing is left to claim.  When that block has not
+// come, the owner makes a new block of its own meanwhile; and when it cannot
+// (its own buffers hold blocks it cannot add yet, or every block is
+// claimed), it makes the missing block itself.
 // That one rule covers every helper that is late: slow, pushed off its core,
 // pre-empted anywhere, or held by a test.  A helper that finds its block
 // added drops it; whichever copy the owner adds, it is the same doubles.
@@ -65,9 +66,10 @@ constexpr std::size_t cache_line = 128;
 // added already: 16 KB, a few microseconds.
 constexpr std::size_t piece = 2048;
 
-// Blocks the owner may make ahead of the one it must add next.  When that
-// many wait and the next block has still not come, its helper is late.
-constexpr std::size_t owner_blocks_ahead = 2;
+// The owner's buffers: two for blocks it makes ahead of the one it must add
+// next (when both wait and that block has still not come, its helper is
+// late), and one kept free to make a late block again.
+constexpr std::size_t own_buffers = 3;
 
 // Buffers a helper fills before it waits for the owner to add them.
 constexpr std::size_t helper_buffers = 4;
@@ -90,8 +92,9 @@ constexpr unsigned most_helpers = 63;
 // A mailbox holds (block + 1) << post_shift | buffer: the buffer number
 // below the shift, the block count above it.
 constexpr int post_shift = 16;
+constexpr std::uint64_t most_buffers = std::uint64_t{1} << post_shift;
 constexpr std::uint64_t most_blocks = (std::uint64_t{1} << (64 - post_shift)) - 1;
-static_assert(most_helpers * helper_buffers < std::uint64_t{1} << post_shift);
+static_assert(most_helpers * helper_buffers < most_buffers);
 
 // How long a helper with no free buffer polls for the owner to add a block,
 // and then how long it naps between looks.  Polls between two looks at the
@@ -135,15 +138,13 @@ public:
               thread_sum_probe* probe)
         : run_(run), samples_(run.loop_samples()), block_(block),
           blocks_((samples_ + block - 1) / block),
-          own_count_(owner_blocks_ahead + (helpers == 0 ? 0 : 1)),
+          buffers_(std::make_unique_for_overwrite<double[]>(
+              (own_buffers + helpers * helper_buffers) * block)),
           // Every claimed block not yet added holds a buffer, so a block's
           // mailbox is free again by the time it is posted.
-          mailbox_count_(helpers == 0 ? 0 : own_count_ + helpers * helper_buffers + 1),
-          buffers_(std::make_unique_for_overwrite<double[]>(
-              (own_count_ + helpers * helper_buffers) * block)),
-          mailboxes_(mailbox_count_), probe_(probe)
+          mailboxes_(helpers == 0 ? 0 : own_buffers + helpers * helper_buffers + 1),
+          probe_(probe)
     {
-        std::fill_n(own_block_, own_count_, no_block);
     }
 
     // The owner's part, on the calling thread: adds every block in order.
@@ -151,22 +152,14 @@ public:
     double add_up(const progress_callback* progress)
     {
         progress_ = progress;
-        while (next_ < blocks_) {
-            if (failed_.load(std::memory_order_relaxed)) {
-                break;
-            }
+        while (next_ < blocks_ && !failed_.load(std::memory_order_relaxed)) {
             std::size_t own = 0;
-            if (const double* terms = terms_of(next_)) {
-                // Beside a new block's sines the additions cost a fraction of
-                // what they cost alone, but they move only at the sine's pace.
-                if (!backlog() && claim(own)) {
-                    make_with_additions(own);
-                } else {
-                    s_ = add_terms(s_, terms, samples_in(next_));
-                    finish_block();
-                }
-            } else if (claim(own)) {
+            const std::size_t ready = ready_terms(blocks_, owner_backlog * block_);
+            if (ready < owner_backlog * block_ && claim(own)) {
                 make_with_additions(own);
+            } else if (ready != 0) {
+                s_ = add_terms(s_, terms_of(next_), samples_in(next_));
+                finish_block();
             } else {
                 make_again();
             }
@@ -208,81 +201,62 @@ private:
         return static_cast<std::size_t>(std::min<std::uint64_t>(block_, samples_ - j * block_));
     }
 
-    double* own_buffer(std::size_t i) const { return buffers_.get() + i * block_; }
-
-    double* helper_buffer(std::size_t number) const
-    {
-        return buffers_.get() + (own_count_ + number) * block_;
-    }
-
-    static std::uint64_t post_of(std::uint64_t j, std::size_t buffer)
-    {
-        return (j + 1) << post_shift | buffer;
-    }
+    double* buffer(std::size_t i) const { return buffers_.get() + i * block_; }
 
     // Block j's terms if they are made: in a buffer of the owner's, or
-    // posted by a helper.  Null if not, or if there is no block j.
+    // posted by a helper.  Null if not.  (The owner's block being made is
+    // never asked for: only blocks before it are.)
     const double* terms_of(std::uint64_t j) const
     {
-        if (j >= blocks_) {
-            return nullptr;
-        }
-        for (std::size_t i = 0; i < own_count_; ++i) {
-            if (own_block_[i] == j && own_made_[i]) {
-                return own_buffer(i);
+        for (std::size_t i = 0; i < own_buffers; ++i) {
+            if (own_block_[i] == j) {
+                return buffer(i);
             }
         }
         return posted(j);
     }
 
-    // Whether owner_backlog blocks from next_ on are made.
-    bool backlog() const
-    {
-        for (std::uint64_t j = next_ + 1; j < next_ + owner_backlog; ++j) {
-            if (terms_of(j) == nullptr) {
-                return false;
-            }
-        }
-        return true;
-    }
-
     const double* posted(std::uint64_t j) const
     {
-        if (mailbox_count_ == 0) {
+        if (mailboxes_.empty()) {
             return nullptr;
         }
-        const std::uint64_t post = mailboxes_[j % mailbox_count_].post.load(std::memory_order_acquire);
+        const std::uint64_t post = mailboxes_[j % mailboxes_.size()].post.load(std::memory_order_acquire);
         if (post >> post_shift != j + 1) {
             return nullptr;
         }
-        return helper_buffer(static_cast<std::size_t>(post & ((std::uint64_t{1} << post_shift) - 1)));
+        return buffer(own_buffers + static_cast<std::size_t>(post & (most_buffers - 1)));
     }
 
-    // Claims the next block for the owner into a free buffer of its own,
-    // keeping one free for making a late block again.  False when there is
-    // none, or every block is claimed.
+    // The terms made and waiting to be added, from block next_ on and before
+    // block `before`, less the first `chained` of block next_ (added
+    // already); counted up to `enough`.
+    std::size_t ready_terms(std::uint64_t before, std::size_t enough,
+                            std::size_t chained = 0) const
+    {
+        std::size_t ready = 0;
+        for (std::uint64_t j = next_; j < before && ready < enough && terms_of(j) != nullptr; ++j) {
+            ready += samples_in(j) - (j == next_ ? chained : 0);
+        }
+        return ready;
+    }
+
+    // Claims the next block for the owner into a buffer of its own, keeping
+    // one free for making a late block again.  False when there is none, or
+    // every block is claimed.
     bool claim(std::size_t& own)
     {
-        if (all_claimed_) {
-            return false;
-        }
-        std::size_t free = 0;
-        for (std::size_t i = 0; i < own_count_; ++i) {
-            if (own_block_[i] == no_block) {
-                own = i;
-                ++free;
-            }
-        }
-        if (free + owner_blocks_ahead <= own_count_) {
+        if (all_claimed_ || std::count(own_block_, own_block_ + own_buffers, no_block) < 2) {
             return false;
         }
         const std::uint64_t k = next_claim_.fetch_add(1, std::memory_order_relaxed);
-        if (k >= blocks_) {
-            all_claimed_ = true;
+        all_claimed_ = k >= blocks_;
+        if (all_claimed_) {
             return false;
         }
+        own = static_cast<std::size_t>(std::find(own_block_, own_block_ + own_buffers, no_block) -
+                                       own_block_);
         own_block_[own] = k;
-        own_made_[own] = false;
         return true;
     }
 
@@ -293,21 +267,22 @@ private:
     void make_with_additions(std::size_t own)
     {
         const std::uint64_t k = own_block_[own];
-        double* out = own_buffer(own);
+        double* out = buffer(own);
         const std::size_t count = samples_in(k);
         std::size_t done = 0;
         std::size_t chained = 0;  // of block next_'s terms
         while (done < count) {
             std::size_t length = std::min(piece, count - done);
+            const std::size_t left_points = count - done;
             const std::size_t ready =
-                ready_terms(k, chained, (count - done) * most_additions_per_8_points / 8);
+                ready_terms(k, left_points * most_additions_per_8_points / 8, chained);
             if (ready == 0) {
                 take_terms(run_, k * block_ + done, length, out + done, nullptr);
                 done += length;
                 continue;
             }
-            const std::size_t per_8 = std::min<std::size_t>(
-                most_additions_per_8_points, (ready * 8 + count - done - 1) / (count - done));
+            const std::size_t per_8 = std::min(most_additions_per_8_points,
+                                               (ready * 8 + left_points - 1) / left_points);
             // A piece that ends where block next_ ends, so that the next
             // block's additions start with the next piece.
             const std::size_t left = samples_in(next_) - chained;
@@ -322,22 +297,10 @@ private:
                 finish_block();
             }
         }
-        own_made_[own] = true;
         if (chained != 0) {
             s_ = add_terms(s_, terms_of(next_) + chained, samples_in(next_) - chained);
             finish_block();
         }
-    }
-
-    // The terms that have come and wait to be added before block k, of
-    // which the first `chained` are added already; counted up to `enough`.
-    std::size_t ready_terms(std::uint64_t k, std::size_t chained, std::size_t enough) const
-    {
-        std::size_t ready = 0;
-        for (std::uint64_t j = next_; j < k && ready < enough && terms_of(j) != nullptr; ++j) {
-            ready += samples_in(j) - (j == next_ ? chained : 0);
-        }
-        return ready;
     }
 
     // Makes block next_, which a helper claimed and has not posted, in the
@@ -346,22 +309,15 @@ private:
     void make_again()
     {
         const std::uint64_t j = next_;
-        const std::size_t own = static_cast<std::size_t>(
-            std::find(own_block_, own_block_ + own_count_, no_block) - own_block_);
-        double* out = own_buffer(own);
-        const std::size_t count = samples_in(j);
-        for (std::size_t done = 0; done < count; done += piece) {
-            if (const double* terms = posted(j)) {
-                s_ = add_terms(s_, terms, count);
-                finish_block();
-                return;
-            }
-            take_terms(run_, j * block_ + done, std::min(piece, count - done), out + done, nullptr);
-        }
-        if (probe_ != nullptr) {
+        double* out = buffer(static_cast<std::size_t>(
+            std::find(own_block_, own_block_ + own_buffers, no_block) - own_block_));
+        const double* terms = out;
+        if (!make(j, out, [&] { return posted(j) != nullptr; })) {
+            terms = posted(j);
+        } else if (probe_ != nullptr) {
             probe_->made_again.fetch_add(1, std::memory_order_relaxed);
         }
-        s_ = add_terms(s_, out, count);
+        s_ = add_terms(s_, terms, samples_in(j));
         finish_block();
     }
 
@@ -369,11 +325,7 @@ private:
     // see it, and the caller hears of it.
     void finish_block()
     {
-        for (std::size_t i = 0; i < own_count_; ++i) {
-            if (own_block_[i] == next_) {
-                own_block_[i] = no_block;
-            }
-        }
+        std::replace(own_block_, own_block_ + own_buffers, next_, no_block);
         ++next_;
         owner_processor_.store(thread_placement::current(), std::memory_order_relaxed);
         added_.store(next_, std::memory_order_release);
@@ -391,13 +343,9 @@ private:
         std::uint64_t held[helper_buffers] = {};
         const thread_placement placement;
         int avoided = -1;
-        for (;;) {
-            if (stopped_.load(std::memory_order_relaxed)) {
-                return;
-            }
-            const std::uint64_t added = added_.load(std::memory_order_acquire);
+        while (!stopped_.load(std::memory_order_relaxed)) {
             const auto oldest = std::min_element(held, held + helper_buffers);
-            if (*oldest > added) {
+            if (*oldest > added_.load(std::memory_order_acquire)) {
                 wait_for_added(*oldest);
                 continue;
             }
@@ -413,22 +361,26 @@ private:
             if (probe_ != nullptr && probe_->on_claim) {
                 probe_->on_claim(helper, k);
             }
-            const std::size_t buffer = first_buffer + static_cast<std::size_t>(oldest - held);
-            if (make(k, helper_buffer(buffer))) {
-                post(k, buffer);
+            const std::size_t number = first_buffer + static_cast<std::size_t>(oldest - held);
+            // A block the owner has added meanwhile is dropped.
+            if (make(k, buffer(own_buffers + number), [&] {
+                    return added_.load(std::memory_order_relaxed) > k ||
+                           stopped_.load(std::memory_order_relaxed);
+                })) {
+                post(k, number);
                 *oldest = k + 1;
             }
         }
     }
 
-    // Block k's terms into out; false if the owner added the block first, or
-    // the run stopped.
-    bool make(std::uint64_t k, double* out) const
+    // Block k's terms into out, a piece at a time; false if give_up() said
+    // so before a piece.
+    template <class GiveUp>
+    bool make(std::uint64_t k, double* out, GiveUp give_up) const
     {
         const std::size_t count = samples_in(k);
         for (std::size_t done = 0; done < count; done += piece) {
-            if (added_.load(std::memory_order_relaxed) > k ||
-                stopped_.load(std::memory_order_relaxed)) {
+            if (give_up()) {
                 return false;
             }
             take_terms(run_, k * block_ + done, std::min(piece, count - done), out + done, nullptr);
@@ -436,10 +388,10 @@ private:
         return true;
     }
 
-    void post(std::uint64_t k, std::size_t buffer)
+    void post(std::uint64_t k, std::size_t number)
     {
-        std::atomic<std::uint64_t>& box = mailboxes_[k % mailbox_count_].post;
-        const std::uint64_t mine = post_of(k, buffer);
+        std::atomic<std::uint64_t>& box = mailboxes_[k % mailboxes_.size()].post;
+        const std::uint64_t mine = (k + 1) << post_shift | number;
         std::uint64_t seen = box.load(std::memory_order_relaxed);
         while (seen >> post_shift < k + 1 &&
                !box.compare_exchange_weak(seen, mine, std::memory_order_release,
@@ -470,8 +422,6 @@ private:
     const std::uint64_t samples_;
     const std::size_t block_;
     const std::uint64_t blocks_;
-    const std::size_t own_count_;
-    const std::size_t mailbox_count_;
     const std::unique_ptr<double[]> buffers_;
     std::vector<mailbox> mailboxes_;
     thread_sum_probe* const probe_;
@@ -480,8 +430,7 @@ private:
     const progress_callback* progress_ = nullptr;
     double s_ = 0.0;
     std::uint64_t next_ = 0;  // the next block to add
-    std::uint64_t own_block_[owner_blocks_ahead + 1];
-    bool own_made_[owner_blocks_ahead + 1] = {};
+    std::uint64_t own_block_[own_buffers] = {no_block, no_block, no_block};
     bool all_claimed_ = false;
 
     alignas(cache_line) std::atomic<std::uint64_t> next_claim_{0};

@@ -8,10 +8,12 @@
 #include "calkowanie/calkowanie.hpp"
 #include "sine_accurate.hpp"
 #include "calkowanie/sine.hpp"
+#include "calkowanie/sine_terms.hpp"
 #include "sine_internal.hpp"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <thread>
@@ -136,6 +138,47 @@ void sine_block_on(benchmark::State& state)
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(xs.size()));
+}
+
+// The terms of a block of points made in the registers (as the sums make
+// them), with range(0) of the sum's additions for every 8 points run beside
+// them: the cost of the chain when it hides in the sine's work.  0: the sine
+// alone.
+void terms_beside_additions(benchmark::State& state)
+{
+    constexpr std::size_t points = 4096;
+    const auto additions = points * static_cast<std::size_t>(state.range(0)) / 8;
+    std::vector<double> ys(points);
+    std::vector<double> terms(std::max<std::size_t>(additions, 1), 1e-7);
+    // Points 1e-5 apart near 500, as in 10^8 samples on [0, 1000].
+    const point_progression progression{500.0, 0x1p-17, 0.0};
+    double s = 0.0;
+    for (auto _ : state) {
+        if (additions == 0) {
+            abs_sine_terms(progression, ys.data(), points, 0.25);
+        } else {
+            term_sum chain{terms.data(), additions, s};
+            abs_sine_terms(progression, ys.data(), points, 0.25, chain);
+            s = chain.s;
+        }
+        benchmark::DoNotOptimize(ys.data());
+        benchmark::ClobberMemory();
+    }
+    benchmark::DoNotOptimize(s);
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(points));
+}
+
+// The sum's additions alone over a block the same size, for the comparison.
+void block_additions(benchmark::State& state)
+{
+    constexpr std::size_t points = 4096;
+    std::vector<double> terms(points, 1e-7);
+    double s = 0.0;
+    for (auto _ : state) {
+        s = addition_chain(points, terms.data()) + s;
+        benchmark::DoNotOptimize(s);
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(points));
 }
 
 void platform_sine(benchmark::State& state)
@@ -291,6 +334,8 @@ BENCHMARK(sine_funkcja);
 BENCHMARK(sine_block);
 // 0 SSE2, 1 AVX2, 2 AVX2 with FMA, 3 AVX-512.
 BENCHMARK(sine_block_on)->DenseRange(0, 3);
+BENCHMARK(terms_beside_additions)->Arg(0)->Arg(8)->Arg(12)->Arg(16)->Arg(24)->Arg(32)->Arg(48);
+BENCHMARK(block_additions);
 BENCHMARK(platform_sine);
 BENCHMARK(large_funkcja);
 BENCHMARK(large_platform_sine);

@@ -18,11 +18,16 @@
 // the curve; it is weak where |sin x| has its kinks (multiples of pi) and, like
 // any sum of many terms, loses digits to rounding on very large counts.
 //
-// Long runs are spread over the processors the process may use.  The threads
-// still add the terms one after another in the order above, so every thread
-// count gives the same double, bit for bit.  The points are the loop's own
-// doubles, but computed a stretch at a time rather than walked (point_plan.hpp),
-// so that a stall far into a run is found before any sine is taken.
+// Long runs are spread over the processors the process may use: other threads
+// take sines, and the calling thread alone adds the terms, one after another
+// in the order above, so every thread count gives the same double, bit for
+// bit (doc/design/sums.md).  The points are the loop's own doubles, but
+// computed a stretch at a time rather than walked (midpoint_run.hpp), so that
+// a stall far into a run is found before any sine is taken.
+//
+// A failure reaches the caller as an exception, after every thread the run
+// started has stopped: std::bad_alloc, the sine's sine_undecided, or whatever
+// the progress callback throws.
 //
 // Arguments that cannot give a result:
 //   * a step that is not greater than zero, or NaN (a count of zero or below,
@@ -44,24 +49,32 @@
 
 namespace calkowanie {
 
+class midpoint_run;
+
 double calkowanie(double a, double b, double n);
 
 struct integration_progress {
     std::uint64_t samples_done;
-    // About (b - a) / h; a fractional count makes it inexact.
+    // The run's samples in all (midpoint_run::loop_samples).
     double samples_expected;
 };
 
 struct integration_options {
-    // Called now and then (every few thousand samples) on the calling thread,
-    // never after calkowanie has returned.
+    // Called on the calling thread each time a block of samples (some ten
+    // thousand) has been added, never after calkowanie has returned.  What
+    // it throws leaves calkowanie.
     std::function<void(const integration_progress&)> on_progress;
     // For tests and benchmarks; 0 leaves the choice to the integrator: one
     // thread for short runs, every processor the process may use (its
-    // affinity mask) for long ones.
+    // affinity mask) for long ones.  At most 64 are used.
     unsigned threads = 0;
 };
 
 double calkowanie(double a, double b, double n, const integration_options& options);
+
+// The same for a run already described (midpoint_run.hpp), which is not
+// planned again: calkowanie(midpoint_run(a, b, n), options) is
+// calkowanie(a, b, n, options).
+double calkowanie(const midpoint_run& run, const integration_options& options = {});
 
 }  // namespace calkowanie

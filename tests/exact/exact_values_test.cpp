@@ -173,9 +173,13 @@ TEST(LoopRoundingBound, HoldsForTheLoop)
     };
     for (const auto& r : runs) {
         SCOPED_TRACE(testing::Message() << "a=" << r.a << " b=" << r.b << " n=" << r.n);
-        const double exact = exact_midpoint_sum(r.a, r.b, r.n).to_double();
-        const double rounding = calkowanie::calkowanie(r.a, r.b, r.n) - exact;
-        EXPECT_LE(std::fabs(rounding), loop_rounding_bound(r.a, r.b, r.n, exact));
+        const double_double exact = exact_midpoint_sum(r.a, r.b, r.n);
+        const double estimate = calkowanie::calkowanie(r.a, r.b, r.n);
+        const double rounding = (estimate - exact).to_double();
+        const double bound = loop_rounding_bound(loop_exact_sum(r.a, r.b, r.n, exact), estimate, exact,
+                                                 midpoint_samples(r.n), (r.b - r.a) / r.n);
+        EXPECT_LE(std::fabs(rounding), bound);
+        EXPECT_LE(bound, loop_rounding_bound_before_run(r.a, r.b, r.n, exact.to_double() * 1.01));
     }
 }
 

@@ -116,6 +116,9 @@ method_error_bound midpoint_error_bound(double a, double b, double n)
         return midpoint_error_bound(-a, -b, n);
     }
     method_error_bound bound;
+    if (a == b) {
+        return bound;  // no width, no error: every part is 0
+    }
     const double samples = midpoint_samples(n);
     const double_double h = step_of(a, b, n);
     // For a whole count the rectangles end at b; the product could round

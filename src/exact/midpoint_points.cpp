@@ -47,15 +47,20 @@ void grow(std::vector<double>& e, double b)
 // and the next multiple of pi (0 for c < 0, 1 else), on one side of it, so
 // the middle keeps the relative accuracy of c however near a kink the
 // stretch lies.  The stretches' sums are all positive.
+//
+// For a step's angle below 2^-500 the ratio sin(pi L g / 2) / sin(pi g / 2)
+// is L to far better than a double-double (it is L (1 - (pi g)^2 (L^2 - 1) / 24
+// + ...), and L g <= 1), and it is taken as L: sin(pi g / 2) itself could
+// fall among the subnormals there.
 class stretch_sums {
 public:
-    explicit stretch_sums(const double_double& g) : g_(g) {}
+    explicit stretch_sums(const double_double& g) : g_(g), flat_(g.hi < 0x1p-500) {}
 
     // The sum of |sin| over L points from the middle angle `middle` on,
     // before the common division by sin(pi g / 2).
     void add(double length, const double_double& middle)
     {
-        if (g_ == 0.0) {
+        if (flat_) {
             sum_ = sum_ + length * abs(sin_half_turns(middle));
             return;
         }
@@ -64,7 +69,7 @@ public:
 
     double_double total() const
     {
-        return g_ == 0.0 ? sum_ : sum_ / abs(sin_half_turns(g_ * 0.5));
+        return flat_ ? sum_ : sum_ / abs(sin_half_turns(g_ * 0.5));
     }
 
 private:
@@ -89,6 +94,7 @@ private:
         double_double value;
     };
     double_double g_;
+    bool flat_;
     double_double sum_ = 0.0;
     remembered slots_[2];
     int next_ = 0;

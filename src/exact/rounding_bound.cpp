@@ -100,12 +100,14 @@ double subnormal_factor(double step)
 }
 
 // What the exact sums T and S may be off by (exact_values.hpp), with room:
-// 2^-80 of the value, 2^-180 of the width of the points' steps, and 2^-1068.
-double accuracy_of(double value, double samples, double step)
+// 2^-80 of the value, 2^-1068, and where the points are reduced (beyond
+// [-1, 1]) 2^-180 of the width of the points' steps.
+double accuracy_of(double value, double samples, double step, bool near_zero)
 {
+    const double placement =
+        near_zero ? 0.0 : rounded_up::product({samples, std::fabs(step), 0x1p-180});
     return rounded_up::sum(
-        rounded_up::sum(rounded_up::product({std::fabs(value), 0x1p-80}),
-                        rounded_up::product({samples, std::fabs(step), 0x1p-180})),
+        rounded_up::sum(rounded_up::product({std::fabs(value), 0x1p-80}), placement),
         0x1p-1068);
 }
 
@@ -196,6 +198,7 @@ loop_points_sum loop_exact_sum(double a, double b, double n, const double_double
     }
     const loop_plan planned = plan_loop(a, b, n);
     loop.step = planned.step;
+    loop.near_zero = std::fmax(std::fabs(a), std::fabs(b)) <= 1.0;
     if (!planned.ends) {
         loop.samples = std::numeric_limits<double>::quiet_NaN();
         return loop;
@@ -226,8 +229,8 @@ double loop_rounding_bound(const loop_points_sum& loop, double estimate,
     const double rule_sum = std::fabs(exact_sum.to_double());
     const double difference = rounded_up::magnitude(abs(loop.sum) - abs(exact_sum), 0x1p-100, 0.0);
     const double accuracy =
-        rounded_up::sum(accuracy_of(loop_sum, loop.samples, loop.step),
-                        accuracy_of(rule_sum, rule_samples, rule_step_size));
+        rounded_up::sum(accuracy_of(loop_sum, loop.samples, loop.step, loop.near_zero),
+                        accuracy_of(rule_sum, rule_samples, rule_step_size, loop.near_zero));
     const double bound = rounded_up::sum(
         rounded_up::sum(float_part(loop.samples, loop.step, std::fabs(estimate),
                                    rounded_up::sum(loop_sum, accuracy)),
@@ -259,7 +262,8 @@ double loop_rounding_bound_before_run(double a, double b, double n, double rule_
         return infinity;
     }
     const double estimate = rounded_up::product({terms, rounded_up::sum(1.0, growth)});
-    const double accuracy = accuracy_of(rule_sum, rule_samples, h.hi);
+    const double accuracy = accuracy_of(rule_sum, rule_samples, h.hi,
+                                        std::fmax(std::fabs(a), std::fabs(b)) <= 1.0);
     return rounded_up::sum(
         rounded_up::sum(float_part(samples, planned.step, estimate, loop_sum), drift), accuracy);
 }

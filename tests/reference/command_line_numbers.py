@@ -12,7 +12,9 @@ import math
 import pathlib
 import sys
 
-from mpmath import mp, mpf, pi, floor, ceil, cos, sin, fabs, sqrt
+from mpmath import mp, mpf, pi, floor, ceil, sin, fabs, sqrt
+
+from mpmath_reference import area, samples
 
 mp.prec = 300
 
@@ -71,17 +73,6 @@ def magnitude_up(value, relative, absolute):
     return sum_up(abs(float(value)) * (1.0 + relative), absolute)
 
 
-def area(a, b):
-    def antiderivative(x):
-        m = floor(x / pi)
-        return 2 * m + 1 - cos(x - m * pi)
-    return antiderivative(mpf(b)) - antiderivative(mpf(a))
-
-
-def samples(n):
-    return int(ceil(mpf(n) - mpf(1) / 2)) if n > 0.5 else 0
-
-
 def exact_sum(a, b, n):
     h = (mpf(b) - mpf(a)) / mpf(n)
     return h * sum(fabs(sin(mpf(a) + (k + mpf(1) / 2) * h)) for k in range(samples(n)))
@@ -111,9 +102,9 @@ def bound(a, b, n):
     return total, overhang
 
 
-def accuracy_of(value, count, step):
-    return sum_up(sum_up(product_up(abs(float(value)), 2.0 ** -80),
-                         product_up(float(count), abs(step), 2.0 ** -180)), 2.0 ** -1068)
+def accuracy_of(value, count, step, near_zero):
+    placement = 0.0 if near_zero else product_up(float(count), abs(step), 2.0 ** -180)
+    return sum_up(sum_up(product_up(abs(float(value)), 2.0 ** -80), placement), 2.0 ** -1068)
 
 
 def rounding_bound(a, b, n, exact, estimate=None):
@@ -129,7 +120,9 @@ def rounding_bound(a, b, n, exact, estimate=None):
         estimate = loop(a, b, n)
     loop_sum = loop_exact_sum(a, b, n)
     difference = magnitude_up(loop_sum - exact, 2.0 ** -100, 0.0)
-    accuracy = sum_up(accuracy_of(loop_sum, count, h), accuracy_of(exact, samples(n), h))
+    near_zero = max(abs(a), abs(b)) <= 1.0
+    accuracy = sum_up(accuracy_of(loop_sum, count, h, near_zero),
+                      accuracy_of(exact, samples(n), h, near_zero))
     subnormal_factor = sum_up(1.0, product_up(h, 1.0 + 2.0 ** -52))
     float_part = sum_up(
         sum_up(product_up(max(count - 1.0, 0.0), 2.0 ** -53, abs(estimate)),
@@ -238,10 +231,11 @@ def table_report(a, b, top, exact_only=False):
         n *= 10
 
 
-def json_report(a, b, n):
-    estimate = loop(a, b, n)
+def json_report(a, b, n, exact_only=False):
+    """exact_only: --exact-sum, whose samples are the rule's."""
     true_area = area(a, b)
     exact = exact_sum(a, b, n)
+    estimate = float(exact) if exact_only else loop(a, b, n)
     total_bound, curvature, kink_part, kinks, overhang = method_bound(a, b, n)
     fields = [("a", a), ("b", b), ("n", n), ("estimate", estimate), ("area", true_area),
               ("error", mpf(estimate) - true_area)]
@@ -250,8 +244,10 @@ def json_report(a, b, n):
     fields += [("method_error", exact - true_area), ("method_error_bound", total_bound),
                ("curvature_bound", curvature), ("kink_count", kinks), ("kink_bound", kink_part),
                ("overhang", overhang), ("rounding", mpf(estimate) - exact),
-               ("rounding_bound", rounding_bound(a, b, n, exact, estimate)),
-               ("samples", len(loop_points(a, b, n))), ("rule_samples", samples(n))]
+               ("rounding_bound", exact_sum_rounding_bound(exact) if exact_only
+                else rounding_bound(a, b, n, exact, estimate)),
+               ("samples", samples(n) if exact_only else len(loop_points(a, b, n))),
+               ("rule_samples", samples(n))]
     return "{" + ", ".join('"%s": %s' % (k, g(v, 17)) for k, v in fields) + "}\n"
 
 
@@ -272,6 +268,26 @@ CASES = {
     "table": lambda: table_report(0.0, 3.0, 1000),
     "exact_sum_table": lambda: table_report(0.0, 3.0, 1000, exact_only=True),
     "exact_sum_error_report": lambda: error_report(-4.0, 7.0, 50.5, exact_only=True),
+    # The loop's points drift from the rule's: 6631 samples where the rule
+    # has 6876, and a rounding bound that holds for the loop as it ran.
+    "error_drift": lambda: error_report(76553370.15629871, 76553370.15768196, 6876.0),
+    # A count k + 1/2 puts the rule's last midpoint on b; the loop's point
+    # there rounds just below b, and it takes a rectangle more than the rule.
+    "json_extra_rectangle": lambda: json_report(4.5, 5.622, 3.5),
+    # Tiny limits: the overhang of a fractional count, and the kink at 0 with
+    # a point on it, at 1e-180 and 1e-200.
+    "json_tiny_overhang": lambda: json_report(1e-90, 2e-90, 2.5),
+    "json_tiny_kink_at_zero": lambda: json_report(-1e-100, 1e-100, 5.0),
+    # Every point within 1e-12 of a multiple of pi.
+    "json_exact_sum_near_pi": lambda: json_report(0.0, 12.566370614359172, 2.0, exact_only=True),
+    "exact_sum_near_pi_long": lambda: error_report(0.0, 302623.3371349976, 24082.0,
+                                                   exact_only=True),
+    # Texts that agree to 10 digits and, rounded, at 11 as well.
+    "digits_telling_apart": lambda: error_report(0.002067747872088631, 0.10120869122153876,
+                                                 2299.0),
+    # The rule's one midpoint lies below b; the double a + h/2 is b itself.
+    "exact_sum_one_midpoint": lambda: g(exact_sum(830195647564644.6, 830195647564644.8, 1.0))
+    + "\n",
 }
 
 

@@ -13,10 +13,10 @@
 // Accuracy, for every pair of finite limits and every count: the true area
 // within 2^-86 of itself (about 1.3e-26) and 2^-1070, a few units of the
 // smallest double, where a double-double has fewer bits; the exact midpoint
-// sum within 2^-86 of itself, 2^-1070, and 2^-190 of N |h| for its N points,
-// the bound on where the reduction places each point (half_turns.hpp), far
-// below the rest unless every point lies within about 2^-100 of a multiple
-// of pi.  Values below 2^-1075 are 0.  Held against mpmath by
+// sum within 2^-86 of itself, 2^-1070, and, for limits beyond [-1, 1],
+// 2^-190 of N |h| for its N points, the bound on where the reduction places
+// each point (half_turns.hpp), far below the rest unless every point lies
+// within about 2^-100 of a multiple of pi.  Values below 2^-1075 are 0.  Held against mpmath by
 // tests/exact/exact_values_test.cpp and tests/reference/bounds_audit.py, from
 // limits near the subnormals to the largest double, steps of 1e299, and
 // points within 1e-17 of multiples of pi.  No platform libm call that rounds
@@ -91,6 +91,9 @@ struct loop_points_sum {
     double samples = 0.0;
     double step = 0.0;
     double_double sum;
+    // Every point within [-1, 1], where no point is reduced by pi and the
+    // sums keep their relative accuracy down to the subnormals.
+    bool near_zero = false;
 };
 
 loop_points_sum loop_exact_sum(double a, double b, double n, const double_double& rule_sum);

@@ -11,7 +11,7 @@ import collections
 import pathlib
 import sys
 
-sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent.parent / "tests"))
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
 from exact_sums import correctly_rounded_sine  # noqa: E402
 
 # Cases where funkcja is wrong are listed up to this many per set.

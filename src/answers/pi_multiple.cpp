@@ -1,7 +1,7 @@
 #include "pi_multiple.hpp"
 
 #include "big_integer.hpp"
-#include "calkowanie/pi_words.hpp"
+#include "calkowanie/pi_bits.hpp"
 #include "decimal_word.hpp"
 
 #include <cmath>
@@ -35,7 +35,7 @@ const big_integer& pi_scaled()
 {
     static const big_integer p = [] {
         big_integer value(1);
-        for (const std::uint64_t word : pi_words::half_pi_fraction_words) {
+        for (const std::uint64_t word : pi_bits::half_pi_fraction_words) {
             value.shift_left(32).add_small(static_cast<std::uint32_t>(word >> 32));
             value.shift_left(32).add_small(static_cast<std::uint32_t>(word));
         }

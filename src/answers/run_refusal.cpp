@@ -1,6 +1,7 @@
 #include "calkowanie/run_refusal.hpp"
 
 #include "calkowanie/messages.hpp"
+#include "calkowanie/midpoint_run.hpp"
 
 #include <charconv>
 #include <cmath>
@@ -72,11 +73,11 @@ std::optional<std::string> refuse_run(double a, double b, double n)
     if (a == b) {
         return std::nullopt;
     }
-    // The same arithmetic as the loop's first step, so that the verdict is
-    // the loop's own: the rule has a midpoint below b, but the double
-    // a + h/2 may round to b or past it, and then the loop has no sample.
-    const double h = (b - a) / n;
-    if (!(b > a + h / 2.0)) {
+    // The loop's own verdict, from the run the sums describe: the rule has a
+    // midpoint below b, but the double a + h/2 may round to b or past it,
+    // and then the loop has no sample.
+    const midpoint_run run(a, b, n);
+    if (run.loop_samples() == 0) {
         return messages::loop_without_sample(quoted(n), quoted(b));
     }
     return std::nullopt;

@@ -7,6 +7,7 @@
 // differ between the two libraries, so it is kept quiet and every way of
 // going wrong is told here in Polish.
 #include "calkowanie/command_line.hpp"
+#include "command_line_request.hpp"
 
 #include "calkowanie/answer.hpp"
 #include "calkowanie/messages.hpp"

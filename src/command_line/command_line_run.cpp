@@ -1,10 +1,12 @@
 // The command line's runs: the estimate (with the progress line on a
 // terminal), the exact values when they are asked for, and the report.
 #include "calkowanie/command_line.hpp"
+#include "command_line_request.hpp"
 
 #include "calkowanie/messages.hpp"
 
 #include "calkowanie/calkowanie.hpp"
+#include "calkowanie/midpoint_run.hpp"
 #include "help_text.hpp"
 #include "long_work.hpp"
 #include "calkowanie/plot_output.hpp"
@@ -44,7 +46,7 @@ public:
         options_.threads = threads;
         if (progress_.active()) {
             options_.on_progress = [this](const integration_progress& p) {
-                progress_.update({samples_before_ + p.samples_done, samples_in_all_});
+                progress_.update(samples_before_ + p.samples_done, samples_in_all_);
                 // Keys typed during a long run would spoil the line, as in
                 // the dialogue; a short run leaves the terminal alone.
                 if (progress_.shown() && !keyboard_) {
@@ -54,19 +56,15 @@ public:
         }
     }
 
-    double estimate(double a, double b, double n)
+    double estimate(const midpoint_run& run)
     {
         if (exact_sum_) {
             // Rounded once, from the double-double: at most one unit in the
             // last place off, and no loop.
-            return exact_midpoint_sum(a, b, n).to_double();
+            return exact_midpoint_sum(run.a(), run.b(), run.n()).to_double();
         }
-        const double area = calkowanie(a, b, n, options_);
-        // A run that ends has taken far fewer than 2^63 samples, except a
-        // stalled one, whose count means nothing.
-        if (n < 0x1p63) {
-            samples_before_ += static_cast<std::uint64_t>(n);
-        }
+        const double area = calkowanie(run, options_);
+        samples_before_ += run.loop_samples();
         return area;
     }
 
@@ -110,16 +108,24 @@ bool standard_output_open()
 #endif
 }
 
-// The samples the whole command takes with the count n, from the runs' own
-// point plans.
-double samples_of_command(const command_line_request& request, double n)
+// The runs of the command with the count n: one, or a table's rows.  Each is
+// planned once, here, and handed on to the estimate of its work, the sum and
+// the picture.
+std::vector<midpoint_run> runs_of(const command_line_request& request, double n)
 {
-    if (!request.table) {
-        return samples_of_run(request.a, request.b, n);
+    std::vector<midpoint_run> runs;
+    for (const double count : request.table ? table_counts(n) : std::vector<double>{n}) {
+        runs.emplace_back(request.a, request.b, count);
     }
+    return runs;
+}
+
+// The samples of the runs, from their own point plans.
+double samples_of_command(const std::vector<midpoint_run>& runs)
+{
     double samples = 0.0;
-    for (const double count : table_counts(n)) {
-        samples += samples_of_run(request.a, request.b, count);
+    for (const midpoint_run& run : runs) {
+        samples += samples_of_run(run);
     }
     return samples;
 }
@@ -127,10 +133,11 @@ double samples_of_command(const command_line_request& request, double n)
 // Work beyond a day is refused before it starts, with the largest count of
 // one significant digit whose work fits (samples are about proportional to
 // the count, except where a stalled step drops rows; hence the check).
-std::optional<std::string> refuse_command_work(const command_line_request& request)
+std::optional<std::string> refuse_command_work(const command_line_request& request,
+                                               const std::vector<midpoint_run>& runs)
 {
     const unsigned threads = threads_for_long_run(request.threads);
-    const double samples = samples_of_command(request, request.n);
+    const double samples = samples_of_command(runs);
     const double fits = samples_within_a_day(threads);
     if (!(samples > fits)) {
         return std::nullopt;
@@ -139,7 +146,7 @@ std::optional<std::string> refuse_command_work(const command_line_request& reque
         return refuse_long_work(samples, threads, messages::instead_larger_tolerance());
     }
     double count = round_down_to_one_digit(request.n * fits / samples);
-    while (count > 1.0 && samples_of_command(request, count) > fits) {
+    while (count > 1.0 && samples_of_command(runs_of(request, count)) > fits) {
         count = next_one_digit_below(count);
     }
     return refuse_long_work(samples, threads, messages::instead_count_at_most(count_text(count)));
@@ -155,14 +162,10 @@ int finish_output()
     return 0;
 }
 
-int run_table(const command_line_request& request, const report_style& style)
+int run_table(const command_line_request& request, const report_style& style,
+              const std::vector<midpoint_run>& runs)
 {
-    const std::vector<double> counts = table_counts(request.n);
-    double samples = 0.0;
-    for (const double count : counts) {
-        samples += count;
-    }
-    estimator integrator(request.threads, samples, request.exact_sum);
+    estimator integrator(request.threads, samples_of_command(runs), request.exact_sum);
     std::vector<run_facts> rows;
     if (!request.json) {
         write_table_header(std::cout, style);
@@ -171,14 +174,14 @@ int run_table(const command_line_request& request, const report_style& style)
             return status;
         }
     }
-    for (const double count : counts) {
-        run_facts facts{request.a, request.b, count};
-        facts.estimate = integrator.estimate(request.a, request.b, count);
+    for (const midpoint_run& run : runs) {
+        run_facts facts{run.a(), run.b(), run.n()};
+        facts.estimate = integrator.estimate(run);
         if (std::isnan(facts.estimate)) {
             integrator.finish();
-            return fail(stalled_step_message(request.a, request.b, count));
+            return fail(stalled_step_message(run.a(), run.b(), run.n()));
         }
-        add_exact_values(facts, request.exact_sum);
+        add_exact_values(facts, request.exact_sum, run);
         if (!request.json) {
             // Each row as soon as it is known: the last ones take longest.
             integrator.finish();
@@ -213,18 +216,19 @@ int run_table(const command_line_request& request, const report_style& style)
     return status;
 }
 
-int run_once(const command_line_request& request, const report_style& style)
+int run_once(const command_line_request& request, const report_style& style,
+             const midpoint_run& run)
 {
-    estimator integrator(request.threads, request.n, request.exact_sum);
+    estimator integrator(request.threads, samples_of_run(run), request.exact_sum);
     run_facts facts{request.a, request.b, request.n};
-    facts.estimate = integrator.estimate(request.a, request.b, request.n);
+    facts.estimate = integrator.estimate(run);
     integrator.finish();
     if (std::isnan(facts.estimate)) {
         return fail(stalled_step_message(request.a, request.b, request.n));
     }
     // The picture's title shows the true area too.
     if (style.error || request.tolerance || !request.plot.empty()) {
-        add_exact_values(facts, request.exact_sum);
+        add_exact_values(facts, request.exact_sum, run);
     }
     if (request.tolerance && !(std::fabs(facts.error()) <= *request.tolerance)) {
         // The bound says this cannot happen; were it wrong, no result is
@@ -238,7 +242,7 @@ int run_once(const command_line_request& request, const report_style& style)
         write_run_text(std::cout, facts, style, request.tolerance);
     }
     const int status = finish_output();
-    if (!request.plot.empty() && !write_rectangles_picture(request.plot, facts, request.typed)) {
+    if (!request.plot.empty() && !write_rectangles_picture(request.plot, facts, run, request.typed)) {
         return no_result;
     }
     return status;
@@ -316,17 +320,18 @@ int run_command_line(int argc, const char* const* argv)
         std::cerr << messages::threads_cut(request.threads, usable) << '\n';
         request.threads = usable;
     }
+    const std::vector<midpoint_run> runs = runs_of(request, request.n);
     // The exact sum runs no loop, so its cost is gated by its own measure.
     if (const auto refusal = request.exact_sum
                                  ? refuse_exact_sum(request.a, request.b, request.n)
-                                 : refuse_command_work(request)) {
+                                 : refuse_command_work(request, runs)) {
         return fail(*refusal);
     }
     if (!standard_output_open()) {
         return fail(messages::result_not_written());
     }
     const report_style style{request.numbers, request.error, request.typed};
-    return request.table ? run_table(request, style) : run_once(request, style);
+    return request.table ? run_table(request, style, runs) : run_once(request, style, runs.front());
 }
 
 }  // namespace calkowanie

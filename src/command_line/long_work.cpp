@@ -1,8 +1,8 @@
 #include "long_work.hpp"
 
 #include "calkowanie/messages.hpp"
-#include "calkowanie/number_format.hpp"
-#include "calkowanie/point_plan.hpp"
+#include "number_format.hpp"
+#include "calkowanie/midpoint_run.hpp"
 #include "calkowanie/usable_processors.hpp"
 
 #include <algorithm>
@@ -31,19 +31,9 @@ std::string least_time_text(double seconds)
 
 }  // namespace
 
-double samples_of_run(double a, double b, double n)
+double samples_of_run(const midpoint_run& run)
 {
-    const double h = (b - a) / n;
-    if (!(h > 0.0)) {
-        return 0.0;
-    }
-    // Beyond any count that could be taken: one plan holds the whole run.
-    constexpr std::uint64_t far_beyond = std::uint64_t{1} << 62;
-    const point_plan plan = plan_points(a + h / 2.0, b, h, far_beyond);
-    if (plan.end == plan_end::stalled) {
-        return 0.0;
-    }
-    return plan.end == plan_end::ended ? static_cast<double>(plan.samples) : 0x1p62;
+    return run.stalls() ? 0.0 : static_cast<double>(run.loop_samples());
 }
 
 unsigned threads_for_long_run(unsigned requested)

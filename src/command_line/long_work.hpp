@@ -7,6 +7,8 @@
 
 namespace calkowanie {
 
+class midpoint_run;
+
 // What one sample costs at least: a sine and an addition on the fastest
 // machine in sight.  The sine costs 8.4 ns a sample on AVX-512 here (about
 // 10 ns on AVX2, 17 ns on SSE2; the README's measurements), so 2 ns is four
@@ -17,10 +19,10 @@ constexpr double fastest_sample_seconds = 2e-9;
 
 constexpr double one_day_seconds = 24.0 * 3600.0;
 
-// The samples of calkowanie(a, b, n), counted from its point plan without
-// taking a sine; 0 for a run whose step is lost in rounding, which the
-// integrator finds at once.  For limits and counts that refuse_run passed.
-double samples_of_run(double a, double b, double n);
+// The samples of a run, counted from its point plan without taking a sine; 0
+// for a run whose step is lost in rounding, which the integrator finds at
+// once.
+double samples_of_run(const midpoint_run& run);
 
 // The threads a long run is spread over: the request (0 for the integrator's
 // choice) within the processors the process may use.

@@ -135,7 +135,9 @@ int run_from(double* answers, std::size_t first_question, bool ask_again)
     progress_line progress;
     integration_options options;
     if (progress.active()) {
-        options.on_progress = [&progress](const integration_progress& p) { progress.update(p); };
+        options.on_progress = [&progress](const integration_progress& p) {
+            progress.update(p.samples_done, p.samples_expected);
+        };
     }
     double area = 0.0;
     {

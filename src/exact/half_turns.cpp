@@ -1,6 +1,6 @@
 #include "half_turns.hpp"
 
-#include "pi_digits.hpp"
+#include "calkowanie/pi_bits.hpp"
 
 #include <cmath>
 
@@ -87,12 +87,12 @@ double_double limbs_value(const std::uint32_t* limb)
 
 double_double pi_dd()
 {
-    return {pi_digits::pi_hi, pi_digits::pi_lo};
+    return {pi_bits::pi_hi, pi_bits::pi_lo};
 }
 
 double_double inverse_pi_dd()
 {
-    return {pi_digits::inverse_pi_hi, pi_digits::inverse_pi_lo};
+    return {pi_bits::inverse_pi_hi, pi_bits::inverse_pi_lo};
 }
 
 // value 2^position in units of 2^-256, added modulo 2^256; the bits below
@@ -139,7 +139,7 @@ turn_fraction turn_fraction::of(double x)
         static_cast<std::uint64_t>(std::ldexp(std::frexp(std::fabs(x), &exponent), 53));
     const std::uint64_t whole_low = whole & 0xffffffffu;
     const std::uint64_t whole_high = whole >> 32;
-    for (int i = 0; i < pi_digits::inverse_pi_piece_count; ++i) {
+    for (int i = 0; i < pi_bits::inverse_pi_piece_count; ++i) {
         // The product's unit in units of 2^-256.
         const int position = exponent - 53 - 53 * (i + 1) + 256;
         if (position >= 256) {
@@ -148,7 +148,7 @@ turn_fraction turn_fraction::of(double x)
         if (position + 106 <= 0) {
             break;  // this and every later piece add less than 2^-255 in all
         }
-        const auto piece = static_cast<std::uint64_t>(pi_digits::inverse_pi_pieces[i]);
+        const auto piece = static_cast<std::uint64_t>(pi_bits::inverse_pi_piece(i));
         const std::uint64_t piece_low = piece & 0xffffffffu;
         const std::uint64_t piece_high = piece >> 32;
         const std::uint64_t low = whole_low * piece_low;

@@ -1,7 +1,7 @@
 // Runs of points in arithmetic progression, x_k = x_0 + k d, and the sum of
 // |sin| over them, exact to double-double accuracy: the rule's points
 // a + (k + 1/2) h with h = (b - a) / n a real number, and each stretch of the
-// loop's own points (point_plan.hpp), whose every point is an exact double.
+// loop's own points (midpoint_run.hpp), whose every point is an exact double.
 //
 // Far from zero a point is known by its angle, its fraction of a half-turn
 // (half_turns.hpp), and the angles of a progression are the first one plus k

@@ -4,8 +4,8 @@
 //
 // The loop (calkowanie.hpp) is  h' = fl((b - a) / n);  x = fl(a + h'/2);
 // while (b > x) { s = fl(s + fl(funkcja(x) * h'));  x = fl(x + h'); }.
-// Its points x_0 .. x_{N-1} are exact doubles, and the plan of the run
-// (point_plan.hpp) lists them: stretches of x = first + i step, every
+// Its points x_0 .. x_{N-1} are exact doubles, and the run's description
+// (midpoint_run.hpp) lists them: stretches of x = first + i step, every
 // operation exact.  They are not the rule's points y_k = a + (k + 1/2) h
 // (h = (b - a) / n a real number): h' is rounded, each x += h' rounds, and
 // where the points drift far enough the loop ends with another number of
@@ -55,7 +55,7 @@
 // and these go into the bound above in place of E, T and |T - S|.
 #include "calkowanie/exact_values.hpp"
 
-#include "calkowanie/point_plan.hpp"
+#include "calkowanie/midpoint_run.hpp"
 #include "midpoint_points.hpp"
 #include "rounded_up.hpp"
 
@@ -69,29 +69,6 @@ namespace {
 
 constexpr double unit = 0x1p-53;
 constexpr double infinity = std::numeric_limits<double>::infinity();
-
-// Points planned at once: as many as calkowanie plans, far more than any run
-// that ends.
-constexpr std::uint64_t plan_limit = std::uint64_t{1} << 62;
-
-// The loop's points for a < b, planned as calkowanie plans them.
-struct loop_plan {
-    double step = 0.0;
-    point_plan plan;
-    bool ends = true;
-};
-
-loop_plan plan_loop(double a, double b, double n)
-{
-    loop_plan loop;
-    loop.step = (b - a) / n;
-    if (!(loop.step > 0.0)) {
-        return loop;  // no sample ahead of the first point
-    }
-    loop.plan = plan_points(a + loop.step / 2.0, b, loop.step, plan_limit);
-    loop.ends = loop.plan.end == plan_end::ended;
-    return loop;
-}
 
 // 1 + h' (1 + u), rounded up: the subnormal roundings' factor per term.
 double subnormal_factor(double step)
@@ -121,16 +98,18 @@ double float_part(double samples, double step, double estimate, double loop_sum)
 }
 
 // A bound on |T - S| from the plan alone (see above).
-double drift_bound(double a, const loop_plan& loop, const double_double& h, double rule_samples)
+double drift_bound(const midpoint_run& run, const double_double& h)
 {
-    const double samples = static_cast<double>(loop.plan.samples);
+    const double a = run.a();
+    const double samples = static_cast<double>(run.loop_samples());
+    const double rule_samples = run.rule_samples();
     const double common = std::fmin(samples, rule_samples);
     // h as a double-double is within 2^-104 of h.
     const double step_error =
-        rounded_up::sum(rounded_up::magnitude(loop.step - h, 0x1p-100, 0x1p-1072),
+        rounded_up::sum(rounded_up::magnitude(run.step() - h, 0x1p-100, 0x1p-1072),
                         rounded_up::product({std::fabs(h.hi), 0x1p-103}));
     double moved = 0.0;  // the sum of |x_k - y_k| over k < common
-    for (const point_stretch& stretch : loop.plan.stretches) {
+    for (const point_stretch& stretch : run.stretches()) {
         const double begin = static_cast<double>(stretch.begin);
         if (!(begin < common)) {
             break;
@@ -155,8 +134,8 @@ double drift_bound(double a, const loop_plan& loop, const double_double& h, doub
     const double more_or_fewer = std::fabs(samples - rule_samples);
     return rounded_up::sum(
         rounded_up::sum(rounded_up::product({step_error, rule_samples}),
-                        rounded_up::product({loop.step, moved})),
-        rounded_up::product({loop.step, more_or_fewer}));
+                        rounded_up::product({run.step(), moved})),
+        rounded_up::product({run.step(), more_or_fewer}));
 }
 
 // (b - a) / n to double-double accuracy, as midpoint_points takes it.
@@ -171,17 +150,18 @@ namespace {
 
 // Whether the loop's points are the rule's, a + (k + 1/2) h, every one: h is
 // a double, and each stretch starts on the rule's point and steps by h.
-bool points_are_the_rules(double a, double b, double n, const loop_plan& loop)
+bool points_are_the_rules(const midpoint_run& run)
 {
-    const double_double step_times_count = dd_detail::two_product(loop.step, n);
-    if (!(step_times_count == two_difference(b, a)) ||
-        static_cast<double>(loop.plan.samples) != midpoint_samples(n)) {
+    const double_double step_times_count = dd_detail::two_product(run.step(), run.n());
+    if (!(step_times_count == two_difference(run.b(), run.a())) ||
+        static_cast<double>(run.loop_samples()) != run.rule_samples()) {
         return false;
     }
-    for (const point_stretch& stretch : loop.plan.stretches) {
+    for (const point_stretch& stretch : run.stretches()) {
         const double offset = static_cast<double>(stretch.begin) + 0.5;
-        if ((stretch.count > 1 && stretch.step != loop.step) ||
-            !(two_difference(stretch.first, a) == dd_detail::two_product(offset, loop.step))) {
+        if ((stretch.count > 1 && stretch.step != run.step()) ||
+            !(two_difference(stretch.first, run.a()) ==
+              dd_detail::two_product(offset, run.step()))) {
             return false;
         }
     }
@@ -190,31 +170,30 @@ bool points_are_the_rules(double a, double b, double n, const loop_plan& loop)
 
 }  // namespace
 
-loop_points_sum loop_exact_sum(double a, double b, double n, const double_double& rule_sum)
+loop_points_sum loop_exact_sum(const midpoint_run& run, const double_double& rule_sum)
 {
     loop_points_sum loop;
-    if (!(a < b)) {
+    if (!(run.a() < run.b())) {
         return loop;
     }
-    const loop_plan planned = plan_loop(a, b, n);
-    loop.step = planned.step;
-    loop.near_zero = std::fmax(std::fabs(a), std::fabs(b)) <= 1.0;
-    if (!planned.ends) {
+    loop.step = run.step();
+    loop.near_zero = std::fmax(std::fabs(run.a()), std::fabs(run.b())) <= 1.0;
+    if (run.stalls()) {
         loop.samples = std::numeric_limits<double>::quiet_NaN();
         return loop;
     }
-    loop.samples = static_cast<double>(planned.plan.samples);
-    if (points_are_the_rules(a, b, n, planned)) {
+    loop.samples = static_cast<double>(run.loop_samples());
+    if (points_are_the_rules(run)) {
         // No drift and no rounded step: T is S.
         loop.sum = rule_sum;
         return loop;
     }
     double_double sines = 0.0;
-    for (const point_stretch& stretch : planned.plan.stretches) {
+    for (const point_stretch& stretch : run.stretches()) {
         sines = sines + sum_of_abs_sines(progression_of_doubles(
                             stretch.first, stretch.step, static_cast<double>(stretch.count)));
     }
-    loop.sum = planned.step * sines;
+    loop.sum = run.step() * sines;
     return loop;
 }
 
@@ -239,33 +218,31 @@ double loop_rounding_bound(const loop_points_sum& loop, double estimate,
     return std::fmin(bound, infinity);
 }
 
-double loop_rounding_bound_before_run(double a, double b, double n, double rule_sum)
+double loop_rounding_bound_before_run(const midpoint_run& run, double rule_sum)
 {
-    if (!(a < b)) {
+    if (!(run.a() < run.b())) {
         return 0.0;
     }
-    const loop_plan planned = plan_loop(a, b, n);
-    if (!planned.ends || planned.plan.samples == 0) {
+    if (run.stalls() || run.loop_samples() == 0) {
         return infinity;
     }
-    const double samples = static_cast<double>(planned.plan.samples);
-    const double rule_samples = midpoint_samples(n);
-    const double_double h = rule_step(a, b, n);
-    const double drift = drift_bound(a, planned, h, rule_samples);
+    const double samples = static_cast<double>(run.loop_samples());
+    const double_double h = rule_step(run.a(), run.b(), run.n());
+    const double drift = drift_bound(run, h);
     // T <= S + |T - S|; sum p_k; E (see above).
     const double loop_sum = rounded_up::sum(rule_sum, drift);
     const double terms = rounded_up::sum(
         rounded_up::product({loop_sum, 1.0 + 0x1p-51}),
-        rounded_up::product({samples, 0x1p-1074, 0.5, subnormal_factor(planned.step)}));
+        rounded_up::product({samples, 0x1p-1074, 0.5, subnormal_factor(run.step())}));
     const double growth = rounded_up::product({std::fmax(samples - 1.0, 0.0), 2.0 * unit});
     if (!(growth <= 1.0)) {
         return infinity;
     }
     const double estimate = rounded_up::product({terms, rounded_up::sum(1.0, growth)});
-    const double accuracy = accuracy_of(rule_sum, rule_samples, h.hi,
-                                        std::fmax(std::fabs(a), std::fabs(b)) <= 1.0);
+    const double accuracy = accuracy_of(rule_sum, run.rule_samples(), h.hi,
+                                        std::fmax(std::fabs(run.a()), std::fabs(run.b())) <= 1.0);
     return rounded_up::sum(
-        rounded_up::sum(float_part(samples, planned.step, estimate, loop_sum), drift), accuracy);
+        rounded_up::sum(float_part(samples, run.step(), estimate, loop_sum), drift), accuracy);
 }
 
 tolerance_choice count_for_tolerance(double a, double b, double tolerance, bool exact_sum)
@@ -280,8 +257,9 @@ tolerance_choice count_for_tolerance(double a, double b, double tolerance, bool 
     const auto total = [&](double n) {
         const double method = midpoint_error_bound(a, b, n).total;
         const double sum = rounded_up::sum(rounded_up::product({area, 1.0 + 0x1p-80}), method);
-        const double rounding = exact_sum ? exact_sum_rounding_bound(sum)
-                                          : loop_rounding_bound_before_run(a, b, n, sum);
+        const double rounding =
+            exact_sum ? exact_sum_rounding_bound(sum)
+                      : loop_rounding_bound_before_run(midpoint_run(a, b, n), sum);
         return rounded_up::sum(method, rounding);
     };
     // The rule's bound falls as 1/n^2 and the rounding's grows as n: the

@@ -289,4 +289,9 @@ std::string file_not_written(const std::string& quoted_file, const std::error_co
     return "blad: nie mozna zapisac pliku " + quoted_file + ": " + reason(error);
 }
 
+std::string sine_undecided(const std::string& argument)
+{
+    return "blad: nie udalo sie rozstrzygnac zaokraglenia |sin x| dla x = " + argument;
+}
+
 }  // namespace calkowanie::messages

@@ -1,4 +1,4 @@
-#include "calkowanie/file_output.hpp"
+#include "file_output.hpp"
 
 #include "calkowanie/answer.hpp"
 #include "calkowanie/messages.hpp"

@@ -1,6 +1,6 @@
 #include "calkowanie/plot_output.hpp"
 
-#include "calkowanie/file_output.hpp"
+#include "file_output.hpp"
 #include "plot_errors.hpp"
 #include "plot_rectangles.hpp"
 
@@ -25,16 +25,12 @@ bool write_picture(const std::string& file, const std::string& svg)
 
 }  // namespace
 
-bool write_rectangles_picture(const std::string& file, const run_facts& run,
-                              const std::optional<typed_limits>& typed)
+bool write_rectangles_picture(const std::string& file, const run_facts& facts,
+                              const midpoint_run& run, const std::optional<typed_limits>& typed)
 {
-    rectangles_plot plot;
-    plot.a = run.a;
-    plot.b = run.b;
-    plot.count = run.n;
-    plot.step = (run.b - run.a) / run.n;  // as calkowanie takes it
-    plot.estimate = run.estimate;
-    plot.true_area = run.area.to_double();
+    rectangles_plot plot{run};
+    plot.estimate = facts.estimate;
+    plot.true_area = facts.area.to_double();
     plot.typed = typed;
     return write_picture(file, rectangles_svg(plot));
 }

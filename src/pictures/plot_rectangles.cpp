@@ -1,7 +1,7 @@
 #include "plot_rectangles.hpp"
 
 #include "calkowanie/calkowanie.hpp"
-#include "calkowanie/point_plan.hpp"
+#include "calkowanie/midpoint_run.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -63,22 +63,6 @@ bool holds_kink(double low, double high)
 double largest_height(double low, double high)
 {
     return holds_crest(low, high) ? 1.0 : std::max(funkcja(low), funkcja(high));
-}
-
-// The points the integration loop visits, from the integrator's own plan of
-// them (the very doubles of the walk).  At most `most` points; `stalled` when
-// the step no longer moves the point.
-std::vector<double> loop_points(double a, double b, double h, std::size_t most, bool& stalled)
-{
-    stalled = false;
-    if (!(h > 0)) {
-        return {};
-    }
-    const point_plan plan = plan_points(a + h / 2, b, h, most);
-    stalled = plan.end == plan_end::stalled;
-    std::vector<double> points(static_cast<std::size_t>(plan.samples));
-    fill_points(plan, 0, points.size(), points.data());
-    return points;
 }
 
 // A thousand evenly spaced points, and every kink and crest in the range, so
@@ -224,7 +208,7 @@ void draw_band(svg_document& svg, const rectangles_plot& plot, double low, doubl
     for (int c = 0; c < columns; ++c) {
         const double middle = between(low, high, (c + 0.5) / columns);
         const double left = area.left + c;
-        if (!(middle >= plot.a && middle < plot.b)) {
+        if (!(middle >= plot.run.a() && middle < plot.run.b())) {
             if (inside) {
                 d.vertical_to(base);
                 d.close();
@@ -232,8 +216,9 @@ void draw_band(svg_document& svg, const rectangles_plot& plot, double low, doubl
             }
             continue;
         }
-        const double k = std::floor((middle - plot.a) / plot.step);
-        const double top = to.y(funkcja(plot.a + (k + 0.5) * plot.step));
+        const double h = plot.run.step();
+        const double k = std::floor((middle - plot.run.a()) / h);
+        const double top = to.y(funkcja(plot.run.a() + (k + 0.5) * h));
         if (!inside) {
             d.move_to({left, base});
             inside = true;
@@ -253,8 +238,8 @@ void draw_band(svg_document& svg, const rectangles_plot& plot, double low, doubl
 std::vector<std::string> title_lines(const rectangles_plot& plot)
 {
     std::vector<std::string> lines;
-    lines.push_back("Metoda prostokatow (punkt srodkowy): y = |sin x| od " + limit_label(plot.a, plot.typed ? &plot.typed->a : nullptr) +
-                    " do " + limit_label(plot.b, plot.typed ? &plot.typed->b : nullptr) + ", n = " + label_number(plot.count));
+    lines.push_back("Metoda prostokatow (punkt srodkowy): y = |sin x| od " + limit_label(plot.run.a(), plot.typed ? &plot.typed->a : nullptr) +
+                    " do " + limit_label(plot.run.b(), plot.typed ? &plot.typed->b : nullptr) + ", n = " + label_number(plot.run.n()));
     std::string facts = std::isnan(plot.estimate)
         ? std::string("przyblizenie: brak wyniku")
         : "przyblizenie = " + label_number(plot.estimate, 10);
@@ -281,30 +266,31 @@ struct layout {
 layout lay_out(const rectangles_plot& plot)
 {
     layout shown;
-    shown.low = std::min(plot.a, plot.b);
-    shown.high = std::max(plot.a, plot.b);
+    const midpoint_run& run = plot.run;
+    shown.low = std::min(run.a(), run.b());
+    shown.high = std::max(run.a(), run.b());
     if (!(shown.high > shown.low)) {
         const double pad = std::max(1.0, std::fabs(shown.low) * 0x1p-40);
         shown.low -= pad;
         shown.high += pad;
     }
-    const double h = plot.step;
-    if (!(h > 0 && plot.a + h / 2 < plot.b)) {
+    const double h = run.step();
+    if (run.loop_samples() == 0) {
         shown.notes.push_back("brak prostokatow: zaden punkt a + h/2, a + 3h/2, ... nie lezy przed b");
         return shown;
     }
     const double rectangle_pixels = h / (shown.high / 2 - shown.low / 2) / 2 * area.width;
     shown.band = !(rectangle_pixels >= narrowest_rectangle);
     if (!shown.band) {
-        bool stalled = false;
-        shown.points = loop_points(plot.a, plot.b, h, most_rectangles, stalled);
-        if (stalled) {
+        if (run.stalls()) {
             shown.notes.push_back("krok ginie w zaokragleniu: petla stoi w miejscu, nie ma wyniku");
         }
-        if (shown.points.size() >= most_rectangles) {
+        if (run.loop_samples() >= most_rectangles) {
             shown.band = true;
-            shown.points.clear();
-        } else if (!shown.points.empty()) {
+        } else {
+            // The loop's own points, each once.
+            shown.points.resize(static_cast<std::size_t>(run.loop_samples()));
+            run.fill_points(0, shown.points.size(), shown.points.data());
             shown.high = std::max(shown.high, shown.points.back() + h / 2);
         }
     }
@@ -389,8 +375,8 @@ std::string rectangles_svg(const rectangles_plot& plot)
     if (shown.band) {
         draw_band(svg, plot, low, high, to);
     } else if (!shown.points.empty()) {
-        draw_rectangles(svg, shown.points, plot.step, to, as_line ? &curve : nullptr,
-                        to(plot.b, funkcja(plot.b)));
+        draw_rectangles(svg, shown.points, plot.run.step(), to, as_line ? &curve : nullptr,
+                        to(plot.run.b(), funkcja(plot.run.b())));
     }
     if (as_line) {
         svg.polyline(curve, std::string("fill=\"none\" stroke=\"") + curve_colour +
@@ -403,8 +389,8 @@ std::string rectangles_svg(const rectangles_plot& plot)
     }
     // Rounding of the points may put the last edge a hair past b: only an
     // overhang that shows is marked.
-    if (plot.b > low && to.x(plot.b) < area.right() - 1) {
-        mark_end(svg, plot.b, to);
+    if (plot.run.b() > low && to.x(plot.run.b()) < area.right() - 1) {
+        mark_end(svg, plot.run.b(), to);
     }
     svg.end_group();
     draw_axes(svg, area, x_axis, y_axis);

@@ -3,17 +3,21 @@
 
 #include "plot_axes.hpp"
 
+#include "calkowanie/midpoint_run.hpp"
+
 #include <limits>
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace calkowanie {
 
 struct rectangles_plot {
-    double a = 0.0;
-    double b = 0.0;
-    double count = 0.0;     // n as given; a fractional count is fine
-    double step = 0.0;      // h = (b - a) / n, as the run computed it
+    explicit rectangles_plot(midpoint_run drawn) : run(std::move(drawn)) {}
+
+    // The run drawn, as calkowanie took it: its limits, count (a fractional
+    // one is fine), step and points.
+    midpoint_run run;
     double estimate = 0.0;  // NaN: the run gave no result
     double true_area = std::numeric_limits<double>::quiet_NaN();  // NaN: not shown
     std::optional<typed_limits> typed;  // the limits as typed, beside their values

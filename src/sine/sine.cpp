@@ -81,7 +81,7 @@ template <class FmaRegister>
     if (rounding_is_decided(e)) {
         return e.hi;
     }
-    return abs_sine_accurate(ax);
+    return abs_sine_accurate(x);
 }
 
 double abs_sine_dekker(double x)

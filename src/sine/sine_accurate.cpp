@@ -1,13 +1,36 @@
 #include "sine_accurate.hpp"
 
+#include "calkowanie/messages.hpp"
+#include "calkowanie/pi_bits.hpp"
 #include "multiword.hpp"
 #include "sine_kernel.hpp"
 #include "sine_multiword.hpp"
 
-#include <atomic>
 #include <bit>
 #include <cstdint>
+#include <cstdio>
 #include <limits>
+#include <string>
+
+namespace calkowanie {
+
+namespace {
+
+std::string hexadecimal(double x)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%a", x);
+    return text;
+}
+
+}  // namespace
+
+sine_undecided::sine_undecided(double x)
+    : std::runtime_error(messages::sine_undecided(hexadecimal(x))), x_(x)
+{
+}
+
+}  // namespace calkowanie
 
 namespace calkowanie::sine_detail {
 
@@ -17,8 +40,6 @@ bool is_finite(double x)
 {
     return ((std::bit_cast<std::uint64_t>(x) >> 52) & 0x7ff) != 0x7ff;
 }
-
-std::atomic<std::uint64_t> guesses{0};
 
 constexpr std::uint64_t sign_bit = std::uint64_t{1} << 63;
 
@@ -47,8 +68,8 @@ int reduce_half_pi_in_words(double x, double& rh, double& rl)
 }
 
 // pi/2 = half_pi_high + half_pi_low to within 2^-108.
-constexpr double half_pi_high = 0x1.921fb54442d18p+0;
-constexpr double half_pi_low = 0x1.1a62633145c07p-54;
+constexpr double half_pi_high = pi_bits::half_pi_hi;
+constexpr double half_pi_low = pi_bits::half_pi_lo;
 
 // 2^k for -1022 <= k <= 1023, from its bits.
 double power_of_two(int k)
@@ -62,7 +83,7 @@ double power_of_two(int k)
 // the fraction F read off, and the bits of F flipped are 1 - F - 2^-256: one
 // unit more.  No double comes nearer a multiple of pi/2 than 6381956970095103
 // * 2^797 does, about 2^-60.9 (a published search over every exponent;
-// tests/gen_sine_cases.py finds it again with continued fractions), so
+// tools/gen_sine_cases.py finds it again with continued fractions), so
 // |f| > 2^-61.6, the first word after the point is never zero, and the
 // units cost under 2^-193 |f|.
 //
@@ -76,7 +97,7 @@ double power_of_two(int k)
 // (under 2^-106 |r|) left out.  Each rounding is half an ulp of a term at
 // most 2^-52 |r|, and pi/2's own cut is under 2^-108; with the parts of f
 // above, under 2^-102.5 |r|.  rh + rl = p + lo by an exact two-sum
-// (|p| >= |lo|), so |rl| <= ulp(rh) / 2.  (tests/sine_bounds_proof.py works
+// (|p| >= |lo|), so |rl| <= ulp(rh) / 2.  (tools/sine_bounds_proof.py works
 // these out again from the constants here.)
 //
 // No branch depends on the fraction's bits or on the signs: on random
@@ -116,16 +137,20 @@ int reduce_half_pi_large_with(double x, double& rh, double& rl)
         next = (next << shift) | (f3 >> (64 - shift));
     }
     // |f| = (top + next 2^-64 + less than 2^-64) 2^-(64 + shift), top >= 2^63.
+    // proof: begin reduce_half_pi_large
+    // exact: large.read_off
     const double fh = static_cast<double>(top >> 11) * power_of_two(11 - 64 - shift);
     const std::uint64_t low_bits = ((top & 0x7ff) << 42) | (next >> 22);
+    // exact: large.read_off
     const double fl = static_cast<double>(low_bits) * power_of_two(-42 - 64 - shift);
 
-    const double p = fh * half_pi_high;
+    const double p = fh * half_pi_high;  // exact: large.two_product
     // Exact, fused or not: the exponents of fh and pi/2 add up to -62 at least.
-    const double pe = exact_product_error<FmaRegister>(fh, half_pi_high, p);
-    const double lo = pe + (fh * half_pi_low + fl * half_pi_high);
-    const double head = p + lo;
-    const double tail = (p - head) + lo;
+    const double pe = exact_product_error<FmaRegister>(fh, half_pi_high, p);  // exact: large.two_product
+    const double lo = pe + (fh * half_pi_low + fl * half_pi_high);  // budget: large.lo
+    const double head = p + lo;          // exact: large.two_sum
+    const double tail = (p - head) + lo; // exact: large.two_sum
+    // proof: end reduce_half_pi_large
 
     // Of |x|; for x < 0, k and r change sign.
     const std::uint64_t quadrant = (fraction.w[0] + (past_half & 1)) & 3;
@@ -162,24 +187,22 @@ double abs_sine_accurate(double x)
     if (size < 0x1p-26) {
         return size;
     }
-    // Ziv's strategy: six words (error about 2^-377, against results of at
-    // least 2^-62) decide every case anyone knows of, whose |sin x| comes no
-    // nearer a midpoint than about 2^-120 of its size; the larger precisions
-    // are there so that a closer case would cost time, not a wrong answer.
-    double result = 0.0;
-    if (try_abs_sine<6>(x, result) || try_abs_sine<12>(x, result) || try_abs_sine<max_words>(x, result)) {
-        return result;
-    }
-    // Not reached for any known double: |sin x| would have to lie within
-    // 2^-800 of a midpoint.  The double nearest the 15-word value it is, and
-    // the count that the tests hold at zero says so.
-    guesses.fetch_add(1, std::memory_order_relaxed);
-    return result;
-}
-
-std::uint64_t accurate_path_guesses()
-{
-    return guesses.load(std::memory_order_relaxed);
+    // Ziv's strategy, and why its first step decides every |x| <= pi.  The
+    // published search for the worst cases of sin in double precision from 0
+    // to pi (V. Lefevre's testlibm data, update of 2020-11-27, as listed in
+    // the CORE-MATH project's sin.wc) found no x whose sin x has more than 59
+    // identical bits after the round bit, so there |sin x| lies at least
+    // 2^-61 ulp, more than 2^-114 |sin x|, from every midpoint.  For
+    // 2^-26 <= |x| <= pi, |sin x| > 2^-53 (its least, at the double nearest
+    // pi, is 2^-52.9), and six words are within 128 units of 2^-384, under
+    // 2^-324 |sin x|: far inside that distance, so the rounding test decides
+    // (tools/sine_bounds_proof.py checks these figures from the constants).
+    // Beyond pi no search of the whole range has been published (CORE-MATH's
+    // covers 0 < x < 2048 and 2^1023 < x < 2^1024); there the larger steps
+    // take twelve and fifteen words, error 2^-953, and a double whose |sin x|
+    // still came that close to a midpoint would throw sine_undecided rather
+    // than be guessed.
+    return abs_sine_ziv<6, 12, max_words>(x);
 }
 
 }  // namespace calkowanie::sine_detail

@@ -20,13 +20,8 @@ int reduce_half_pi_large_fused(double x, double& rh, double& rl);
 
 // |sin x| correctly rounded to nearest for every finite x (NaN for NaN and
 // infinities).  Costs microseconds: used when the fast path cannot decide.
+// Throws sine_undecided (calkowanie/sine.hpp) where even its largest
+// precision leaves the rounding undecided, which no known double does.
 double abs_sine_accurate(double x);
-
-// How many times abs_sine_accurate has answered with its best guess, because
-// even its largest precision left the rounding undecided.  No known double
-// does that, and the tests fail if it ever happens; a program goes on with
-// the guess (the double nearest a 960-bit value), which is then at worst one
-// ulp off.
-std::uint64_t accurate_path_guesses();
 
 }  // namespace calkowanie::sine_detail

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "calkowanie/sine.hpp"
+#include "calkowanie/sine_terms.hpp"
 
 #include <cstddef>
 

@@ -71,40 +71,16 @@ constexpr double sin_7 = -0x1.a01a01a01a01ap-13; // -1/5040
 constexpr double cos_4 = 0x1.5555555555555p-5;   // 1/24
 constexpr double cos_6 = -0x1.6c16c16c16c17p-10; // -1/720
 
-// Error budget of the fast path.  u = 2^-53, v = |sin x|, x = j pi/512 + t,
-// a = (j mod 512) pi/512, |t| <= pi/1024 < 2^-8.3, z = t^2 < 2^-16.6, and
-// v = |A cos t + B sin t| with A = sin a, B = cos a.  Then |A| <= 2.001 v
-// and |B t| <= 1.001 v in every row.
-//   Absolute, growing like j (j < 2^28 below 2^20):
-//     pi/512 - (C1 + C2 + C3 + C4), times j ................... 2^-138.5 j
-//     j C4 rounded ........................................... 2^-137.3 j
-//     tl = e2 - j C4 rounded (|j C4| part) ..................... 2^-137.3 j
-//     B_l times the j C4 in tl, left out ....................... 2^-138.3 j
-//   Relative, independent of t:
-//     tl rounded (|e2| part), B tl rounded ...................... 2^-104
-//     huge arguments: reduce_half_pi_large's 2^-100 |r| ........ 2^-99.3
-//     A and B in the table as pairs of doubles ................. 2^-104.5
-//     terms left out (A tl^2/2, B_l tl, A_l (t^2 - th^2)) ...... 2^-104
-//   Relative, growing like z:
-//     sin t - t: t rounded, t^2, t^3, Horner, times B_h ......... 1.5 u z
-//     A_h th^2 / 2 rounded ..................................... 1.0 u z
-//     the two roundings of the low sum that hold B (sin t - t) . 0.34 u z
-//     B_l (sin t - t) left out ................................. 0.09 u z
-//     Taylor tails t^9/9!, t^8/8! .............................. 2^-63 z
-//   The exact steps (two-products, two-sums, t0 and s) add nothing.
-// So |hi + lo - v| <= v (2^-98.5 + 2.95 u z) + 2^-135.7 j, which the
-// constants below round up, leaving room for the rounding of err itself and
-// of the test (2^-105 v).  Two of them are taken with room to spare, so
-// that the errors seen on millions of arguments (sine_fast_path_check.py)
-// stay within a quarter of the bound: the z terms, seen up to 1.0 u z in row
-// 1 (where |A| = 1.6 v), are taken as 6 u z; the j terms, met nearly in full
-// near multiples of pi, four times over.  Either costs only a few more
-// arguments left to the accurate path.  tests/sine_bounds_proof.py works
-// every line of this budget out again from the constants here and in
-// sine_table.inc, and fails when one of them no longer fits.
-constexpr double error_relative = 0x1p-98;
-constexpr double error_relative_per_z = 0x1.8p-51;  // 6 u
-constexpr double error_per_j = 0x1p-133;
+// The error bounds of the kernels (error_relative, error_relative_per_z,
+// error_per_j for abs_sine_reduced below; lean_error_* for the block's
+// estimate), derived by tools/sine_bounds_proof.py from these kernels' own
+// operations: each statement between the "proof: begin/end" lines carries a
+// tag naming the line of the budget that accounts for it ("budget: ..." for
+// roundings, "exact: ..." for operations shown exact), and the script fails
+// on any operation the budget does not expect (doc/design/sine-proofs.md).
+// With v = |sin x|, x = j pi/512 + t and z = t^2, funkcja's estimate is
+// within |hi| (error_relative + error_relative_per_z z) + error_per_j |j|.
+#include "sine_bounds.inc"
 
 // Masks (all ones or zero in each lane) come from integer arithmetic on the
 // bits rather than from comparisons, which GCC does lane by lane on vectors
@@ -125,7 +101,7 @@ template <class B>
 // to at least -970 (the error is then a multiple of 2^-1074 below ulp(p));
 // Dekker's split needs as much and no overflow.  Here |th| is 0 or at least 2^-81, and |B_h| at least 2^-404
 // (row 256, cos(pi/2) as the table holds it); the exponents add up to -485
-// at worst, far from it (tests/sine_bounds_proof.py works these out again
+// at worst, far from it (tools/sine_bounds_proof.py works these out again
 // from the constants).
 //
 // Inline assembly, not the intrinsics: those may only be called from
@@ -200,8 +176,7 @@ template <class FmaRegister, class T>
 // exact (j times a short piece of pi/512, or a product by a power of two),
 // both give the same double; elsewhere the fused form leaves out one of the
 // roundings the error budget counts, so the bound holds for both
-// (tests/sine_bounds_proof.py lists the fused operations and checks which
-// is which).
+// (tools/sine_bounds_proof.py counts every multiply-add from the source).
 template <class FmaRegister, class T>
 [[gnu::always_inline]] inline T multiply_add(T a, T b, T c)
 {
@@ -263,30 +238,34 @@ struct reduced_argument {
 template <bool kAddLow, class FmaRegister, class T>
 [[gnu::always_inline]] inline reduced_argument<T> reduce_pi_512(T x, T xl)
 {
+    // proof: begin reduce_pi_512
     // Fused, x 512/pi is not rounded before it is rounded to an integer;
     // either way j is within a hair of the nearest (the widening of |t| that
     // the budget allows for covers both).
+    // budget: reduction.nearest_j
     const T shifted = multiply_add<FmaRegister>(x, T{} + inverse_pi_512, T{} + round_to_integer);
+    // exact: reduction.j
     const T j = shifted - round_to_integer;
     // |j| < 2^28 and C1, C2, C3 have at most 24 bits: the products are exact.
     // For j != 0, |x| >= 2^-8.4, so x, j C1 and j C2 are multiples of 2^-61
     // and t0, s are below 2^-8 + |j C2|: both differences are exact, fused
     // or not.
-    const T t0 = multiply_add<FmaRegister>(j, T{} - pi_512_1, x);
-    const T s = multiply_add<FmaRegister>(j, T{} - pi_512_2, t0);
+    const T t0 = multiply_add<FmaRegister>(j, T{} - pi_512_1, x);  // exact: reduction.short_pieces
+    const T s = multiply_add<FmaRegister>(j, T{} - pi_512_2, t0);  // exact: reduction.short_pieces
     // th = s - j C3 rounded, and its error e2 exactly: j C3 is exact, so the
     // error of th is a double; d = s - th is exact (s, th and j C3 are
     // multiples of C3's last bit, and |d| <= |j C3| + ulp(th) < 2^-29 holds
     // fewer than 53 of them); then d - j C3 is the error itself.
-    const T th = multiply_add<FmaRegister>(j, T{} - pi_512_3, s);
-    const T d = s - th;
-    const T e2 = multiply_add<FmaRegister>(j, T{} - pi_512_3, d);
+    const T th = multiply_add<FmaRegister>(j, T{} - pi_512_3, s);  // exact: reduction.th
+    const T d = s - th;                                            // exact: reduction.th
+    const T e2 = multiply_add<FmaRegister>(j, T{} - pi_512_3, d);  // exact: reduction.th
     // Fused, j C4 is not rounded on its own.
-    T tl = multiply_add<FmaRegister>(j, T{} - pi_512_4, e2);
+    T tl = multiply_add<FmaRegister>(j, T{} - pi_512_4, e2);  // budget: reduction.tl
     if constexpr (kAddLow) {
-        tl = tl + xl;
+        tl = tl + xl;  // budget: reduction.low_argument
     }
     return {th, tl, j, to_bits(shifted) & (sine_table_rows - 1)};
+    // proof: end reduce_pi_512
 }
 
 template <class T>
@@ -309,63 +288,71 @@ template <class T, class FmaRegister = void>
     const T b_high = row.b_high;
     const T b_low = row.b_low;
 
+    // proof: begin abs_sine_reduced
     // sin(a + t) = A cos t + B sin t
     //   = A + B th + B tl - A t^2/2 + B (sin t - t) + A (cos t - 1 + t^2/2)
     // B_h th = p + pe and th^2 = q + qe, both exactly.
+    // exact: fast.two_product
     const T p = b_high * th;
-    const T q = th * th;
+    const T q = th * th;  // exact: fast.two_product
     T pe;
     T qe;
     if constexpr (std::is_void_v<FmaRegister> || !fused_assembly) {
         // Dekker.
-        const split_double<T> th_split = veltkamp_split(th);
+        const split_double<T> th_split = veltkamp_split(th);  // exact: fast.two_product
         // Splitting B_h here costs less than loading its halves lane by lane.
-        pe = dekker_product_error(veltkamp_split(b_high), th_split, p);
+        pe = dekker_product_error(veltkamp_split(b_high), th_split, p);  // exact: fast.two_product
+        // exact: fast.two_product
         qe = ((th_split.high * th_split.high - q) + 2.0 * th_split.high * th_split.low) +
              th_split.low * th_split.low;
     } else {
-        pe = fused_product_error<FmaRegister>(b_high, th, p);
-        qe = fused_product_error<FmaRegister>(th, th, q);
+        pe = fused_product_error<FmaRegister>(b_high, th, p);  // exact: fast.two_product
+        qe = fused_product_error<FmaRegister>(th, th, q);      // exact: fast.two_product
     }
 
     // |A_h| >= 2 |p| but in row 0, where A_h = 0: the fast two-sums are exact.
-    const T s = a_high + p;
-    const T se = (a_high - s) + p;
+    const T s = a_high + p;         // exact: fast.two_sum
+    const T se = (a_high - s) + p;  // exact: fast.two_sum
     // Times -1/2 before or after the product: the same double.
-    const T big = a_high * (q * -0.5);
-    const T s2 = s + big;
-    const T se2 = (s - s2) + big;
+    const T big = a_high * (q * -0.5);  // budget: fast.half_square
+    const T s2 = s + big;               // exact: fast.two_sum
+    const T se2 = (s - s2) + big;       // exact: fast.two_sum
 
     // Each multiply_add rounds once on the fused paths, and twice, in the
     // order written, on the others.
-    const T t = th + tl;
-    const T z = t * t;
+    const T t = th + tl;  // budget: fast.t
+    const T z = t * t;    // budget: fast.z
+    // budget: fast.sin_tail
     const T sin_tail =
         t * z *
         multiply_add<FmaRegister>(z, multiply_add<FmaRegister>(z, T{} + sin_7, T{} + sin_5),
                                   T{} + sin_3);
+    // budget: fast.cos_tail
     const T cos_tail = z * z * multiply_add<FmaRegister>(z, T{} + cos_6, T{} + cos_4);
     // t^2 - q, without tl^2
-    const T square_rest = multiply_add<FmaRegister>(2.0 * th, tl, qe);
-    T small = multiply_add<FmaRegister>(b_low, th, b_high * tl);
-    small = small + (a_low + pe);
+    const T square_rest = multiply_add<FmaRegister>(2.0 * th, tl, qe);  // budget: fast.small
+    T small = multiply_add<FmaRegister>(b_low, th, b_high * tl);         // budget: fast.small
+    small = small + (a_low + pe);                                        // budget: fast.small
     // Times -1/2, exact: the same double fused or not.
+    // budget: fast.small
     small = multiply_add<FmaRegister>(multiply_add<FmaRegister>(a_high, square_rest, a_low * q),
                                       T{} - 0.5, small);
-    small = multiply_add<FmaRegister>(a_high, cos_tail, small);
-    small = multiply_add<FmaRegister>(b_high, sin_tail, small);
-    const T low = (se + se2) + small;
+    small = multiply_add<FmaRegister>(a_high, cos_tail, small);  // budget: fast.cos_term
+    small = multiply_add<FmaRegister>(b_high, sin_tail, small);  // budget: fast.sin_term
+    const T low = (se + se2) + small;                            // budget: fast.low
 
-    const T signed_hi = s2 + low;
-    const T signed_lo = (s2 - signed_hi) + low;
+    const T signed_hi = s2 + low;                // exact: fast.renormalise
+    const T signed_lo = (s2 - signed_hi) + low;  // exact: fast.renormalise
     // Near a multiple of pi, sin(a + t) may be negative.
     const bits_of<T> sign = to_bits(signed_hi) & 0x8000000000000000u;
     const T hi = from_bits<T>(to_bits(signed_hi) ^ sign);
     const T lo = from_bits<T>(to_bits(signed_lo) ^ sign);
+    // budget: fast.err
     const T err = multiply_add<FmaRegister>(
         hi, multiply_add<FmaRegister>(z, T{} + error_relative_per_z, T{} + error_relative),
         r.j * error_per_j);
     return {hi, lo, err};
+    // proof: end abs_sine_reduced
 }
 
 // One column of the table for the lanes of one register, gathered by the
@@ -441,7 +428,10 @@ template <class T, class FmaRegister = void>
 template <class T>
 [[gnu::always_inline]] inline bits_of<T> rounding_is_decided(const sine_estimate<T>& e)
 {
+    // proof: begin rounding_is_decided
+    // budget: fast.test
     return all_ones_if_zero(to_bits(e.hi + (e.lo - e.err)) ^ to_bits(e.hi + (e.lo + e.err)));
+    // proof: end rounding_is_decided
 }
 
 }  // namespace calkowanie::sine_detail

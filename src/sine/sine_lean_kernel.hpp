@@ -16,7 +16,7 @@
 // Its domain is |x| < 2^20, the tiny arguments included: below 2^-26 the
 // reduction gives j = 0 and row 0 (A = 0, B = 1), s = x exactly, and what
 // may underflow there is far below the absolute term of err (checked by
-// tests/sine_bounds_proof.py), which leaves the tiniest to funkcja.
+// tools/sine_bounds_proof.py), which leaves the tiniest to funkcja.
 #pragma once
 
 #include "sine_kernel.hpp"
@@ -24,24 +24,18 @@
 namespace calkowanie::sine_detail {
 
 // Error budget, u = 2^-53, v = |sin x|, z = t^2 <= 2^-16.6, and the rows'
-// |A| <= 2.001 v, |B t| <= 1.001 v (sine_kernel.hpp).  Counted for the
-// paths that round each product of a multiply-add too; the fused ones
-// round less.
-//   the reduction and the table, as for funkcja's fast path .. 2^-99.3 v
-//                                                      + 2^-135.7 j
-//   cos t - 1: t, z, Horner, times A_h ........................ 6.0 u z v
-//   sin t - t: t, z, t z, Horner, times B_h ................... 1.5 u z v
-//   the roundings of low's last two steps ..................... 3.4 u z v
-//   A_l (cos t - 1) and B_l (sin t - t), left out ............. 0.6 u z v
-//   the test's rounding of low -+ err ......................... 1.2 u z v
-// So |s + low - (+-v)| <= 12.7 u z v + 2^-99.3 v + 2^-135.7 j, below
-// 2^-66 v + 2^-107.7 for j < 2^28.  err = |s| 2^-64 + 2^-105 covers that
-// three times over (|s| is within 2^-16 of v); the spare room keeps the
-// errors seen on millions of arguments (sine_fast_path_check.py) within a
-// quarter of the bound.  tests/sine_bounds_proof.py works these lines out
-// again from the constants.
-constexpr double lean_error_relative = 0x1p-64;
-constexpr double lean_error_absolute = 0x1p-105;
+// |A| <= 2.001 v, |B t| <= 1.001 v (sine_kernel.hpp), counted for the paths
+// that round each product of a multiply-add too (the fused ones round less):
+// the reduction and the table as for funkcja's fast path; cos t - 1 and
+// sin t - t, their Horner steps and their products with A_h and B_h; the
+// roundings of low's sums and of the test's lo -+ err; A_l (cos t - 1) and
+// B_l (sin t - t) left out.  About 12.5 u z v + 2^-100 v + 2^-135 j in all,
+// below 2^-66 v + 2^-107 for j < 2^28; err = |s| lean_error_relative +
+// lean_error_absolute (sine_bounds.inc) covers it three times over (|s| is
+// within 2^-16 of v), so the errors seen on millions of arguments
+// (sine_fast_path_check.py) stay within a quarter of the bound.
+// tools/sine_bounds_proof.py derives the constants from this kernel's own
+// operations.
 
 template <class T>
 [[gnu::always_inline]] inline T absolute(T v)
@@ -57,32 +51,37 @@ template <class T, class FmaRegister = void>
 {
     const T th = r.th;
     const T tl = r.tl;
+    // proof: begin abs_sine_lean
     // sin(a + t) = A + B t + A (cos t - 1) + B (sin t - t)
     // A_h + B_h th = s + se + pe exactly: B_h th = p + pe, and |A_h| >= 2 |p|
     // but in row 0, where A_h = 0, so the fast two-sum is exact.
-    const T p = row.b_high * th;
-    const T pe = exact_product_error<FmaRegister>(row.b_high, th, p);
-    const T s = row.a_high + p;
-    const T se = (row.a_high - s) + p;
-    const T t = th + tl;
-    const T z = t * t;
+    const T p = row.b_high * th;                                        // exact: lean.two_product
+    const T pe = exact_product_error<FmaRegister>(row.b_high, th, p);  // exact: lean.two_product
+    const T s = row.a_high + p;                                         // exact: lean.two_sum
+    const T se = (row.a_high - s) + p;                                  // exact: lean.two_sum
+    const T t = th + tl;                                                // budget: lean.t
+    const T z = t * t;                                                  // budget: lean.z
     // cos t - 1 = z (-1/2 + z (1/24 - z/720)),  sin t - t = t z (-1/6 + z (1/120 - z/5040))
+    // budget: lean.cos
     const T cos_minus_one =
         z * multiply_add<FmaRegister>(
                 z, multiply_add<FmaRegister>(z, T{} + cos_6, T{} + cos_4), T{} - 0.5);
+    // budget: lean.sin
     const T sin_minus_t =
         (t * z) * multiply_add<FmaRegister>(
                       z, multiply_add<FmaRegister>(z, T{} + sin_7, T{} + sin_5), T{} + sin_3);
     // low = se + pe + A_l + B_l th + B_h tl + A_h (cos t - 1) + B_h (sin t - t),
     // smallest first.
-    T low = (se + pe) + row.a_low;
-    low = multiply_add<FmaRegister>(row.b_low, th, low);
-    low = multiply_add<FmaRegister>(row.b_high, tl, low);
-    low = multiply_add<FmaRegister>(row.a_high, cos_minus_one, low);
-    low = multiply_add<FmaRegister>(row.b_high, sin_minus_t, low);
+    T low = (se + pe) + row.a_low;                                    // budget: lean.early
+    low = multiply_add<FmaRegister>(row.b_low, th, low);              // budget: lean.early
+    low = multiply_add<FmaRegister>(row.b_high, tl, low);             // budget: lean.early
+    low = multiply_add<FmaRegister>(row.a_high, cos_minus_one, low);  // budget: lean.last
+    low = multiply_add<FmaRegister>(row.b_high, sin_minus_t, low);    // budget: lean.last
+    // budget: lean.err
     const T err = multiply_add<FmaRegister>(absolute(s), T{} + lean_error_relative,
                                             T{} + lean_error_absolute);
     return {s, low, err};
+    // proof: end abs_sine_lean
 }
 
 // A bit for each lane of one register whose row is the first lane's.
@@ -159,7 +158,9 @@ struct rounding_ends {
 template <class T>
 [[gnu::always_inline]] inline rounding_ends<T> lean_rounding_ends(const sine_estimate<T>& e)
 {
-    return {e.hi + (e.lo - e.err), e.hi + (e.lo + e.err)};
+    // proof: begin lean_rounding_ends
+    return {e.hi + (e.lo - e.err), e.hi + (e.lo + e.err)};  // budget: lean.test
+    // proof: end lean_rounding_ends
 }
 
 }  // namespace calkowanie::sine_detail

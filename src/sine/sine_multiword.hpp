@@ -3,10 +3,11 @@
 // bound in units of 2^-64N (ulp below).  Templates, so that the tests can run
 // the same code at low precision and watch the rounding test refuse.  The
 // bounds below are worked out again, from the constants here, by
-// tests/sine_bounds_proof.py.
+// tools/sine_bounds_proof.py.
 #pragma once
 
-#include "calkowanie/pi_words.hpp"
+#include "calkowanie/pi_bits.hpp"
+#include "calkowanie/sine.hpp"
 #include "multiword.hpp"
 
 #include <array>
@@ -19,27 +20,10 @@ namespace calkowanie::sine_detail {
 // The largest precision the tables below hold: pi/2 has 16 words after the
 // point, and 2/pi must reach bit 970 + 64 (N + 1) plus a word for the shift.
 inline constexpr std::size_t max_words = 15;
-static_assert(pi_words::half_pi_fraction_words.size() >= max_words);
-static_assert((970 + 64 * (max_words + 1)) / 64 + 1 < pi_words::two_over_pi_words.size());
+static_assert(pi_bits::half_pi_fraction_words.size() >= max_words);
+static_assert((970 + 64 * (max_words + 1)) / 64 + 1 < pi_bits::two_over_pi_words.size());
 
-// The 64 bits of 2/pi from bit `position` after the point on (position 1 is
-// worth 2^-1); the bits at position 0 and before are zeros.
-constexpr std::uint64_t two_over_pi_bits(int position)
-{
-    const int index = position - 1;
-    if (index <= -64) {
-        return 0;
-    }
-    if (index < 0) {
-        return pi_words::two_over_pi_words[0] >> -index;
-    }
-    const auto word = static_cast<std::size_t>(index / 64);
-    const int shift = index % 64;
-    if (shift == 0) {
-        return pi_words::two_over_pi_words[word];
-    }
-    return (pi_words::two_over_pi_words[word] << shift) | (pi_words::two_over_pi_words[word + 1] >> (64 - shift));
-}
+using pi_bits::two_over_pi_bits;
 
 template <std::size_t N>
 constexpr multiword::fixed<N> half_pi()
@@ -47,7 +31,7 @@ constexpr multiword::fixed<N> half_pi()
     multiword::fixed<N> value;
     value.w[0] = 1;
     for (std::size_t i = 1; i <= N; ++i) {
-        value.w[i] = pi_words::half_pi_fraction_words[i - 1];
+        value.w[i] = pi_bits::half_pi_fraction_words[i - 1];
     }
     return value;
 }
@@ -224,8 +208,9 @@ constexpr multiword::fixed<N> sine_or_cosine(const multiword::fixed<N>& r, bool 
 
 // All errors of one evaluation together, in ulp: the reduced argument's
 // N + 5 ulp pass to sin and cos unchanged (their slopes are at most 1); the
-// series add under 5.5 N + 17.25.  For N <= 15 that is under 123.
-inline constexpr std::uint64_t error_bound_ulps = 128;
+// series add under 5.5 N + 17.25.  For N <= 15 that is under 123:
+// error_bound_ulps (sine_bounds.inc, from tools/sine_bounds_proof.py).
+#include "sine_bounds.inc"
 
 // |sin x| correctly rounded, for 2^-26 <= |x| finite, if N words are enough
 // to decide it: true and the result in `result`; false if the value lies
@@ -257,6 +242,19 @@ constexpr bool try_abs_sine(double x, double& result)
     }
     result = multiword::nearest_double(value);
     return false;
+}
+
+// Ziv's strategy: try_abs_sine at each precision in turn, until one decides.
+// Where none does, the rounding is left undecided loudly: sine_undecided
+// naming x, never the nearest double to a value that cannot tell.
+template <std::size_t... Words>
+double abs_sine_ziv(double x)
+{
+    double result = 0.0;
+    if ((try_abs_sine<Words>(x, result) || ...)) {
+        return result;
+    }
+    throw sine_undecided(x);
 }
 
 }  // namespace calkowanie::sine_detail

@@ -7,16 +7,17 @@
 // tails would each go one argument at a time (measured: 1000 samples on
 // [0, 1], 11 stretches, twice as slow that way).
 #include "midpoint_sum.hpp"
-#include "calkowanie/sine.hpp"
+#include "point_plan.hpp"
 
 namespace calkowanie {
 
-void take_terms(const point_plan& plan, std::uint64_t begin, std::size_t count, double h,
-                double* y, term_sum* chain)
+void take_terms(const midpoint_run& run, std::uint64_t begin, std::size_t count, double* y,
+                term_sum* chain)
 {
+    const double h = run.step();
     if (count != 0) {
-        const point_place place = place_of(plan, begin);
-        const point_stretch& s = plan.stretches[place.stretch];
+        const point_place place = place_of(run.stretches(), begin);
+        const point_stretch& s = run.stretches()[place.stretch];
         if (s.count - place.offset >= count) {
             const point_progression points{s.first, s.step, static_cast<double>(place.offset)};
             if (chain == nullptr) {
@@ -27,7 +28,7 @@ void take_terms(const point_plan& plan, std::uint64_t begin, std::size_t count, 
             return;
         }
     }
-    fill_points(plan, begin, count, y);
+    run.fill_points(begin, count, y);
     if (chain == nullptr) {
         abs_sine_terms(y, y, count, h);
     } else {

@@ -1,4 +1,4 @@
-#include "calkowanie/point_plan.hpp"
+#include "point_plan.hpp"
 
 #include <algorithm>
 #include <bit>
@@ -97,9 +97,8 @@ std::uint64_t count_below(double first, double step, std::uint64_t most, double 
     return low;
 }
 
-// The longest stretch from x, at most `most` points, or nothing if x must
-// be stepped alone.  b > x.
-std::optional<point_stretch> stretch_from(double x, double b, double h, std::uint64_t most)
+// The longest stretch from x, or nothing if x must be stepped alone.  b > x.
+std::optional<point_stretch> stretch_from(double x, double b, double h)
 {
     const auto grid = grid_around(x);
     if (!grid) {
@@ -119,7 +118,7 @@ std::optional<point_stretch> stretch_from(double x, double b, double h, std::uin
     const std::int64_t last = room / R;
     // Points 0 .. last + 1 are exact; the last of them starts the next stretch.
     const double step = static_cast<double>(R) * grid->u;
-    const auto points = std::min(static_cast<std::uint64_t>(last) + 1, most);
+    const auto points = static_cast<std::uint64_t>(last) + 1;
     return point_stretch{0, count_below(x, step, points, b), x, step};
 }
 
@@ -183,7 +182,7 @@ void fill_stretch(double first, double step, double from, std::size_t count, dou
 
 }  // namespace
 
-point_plan plan_points(double first, double b, double h, std::uint64_t max_samples)
+point_plan plan_points(double first, double b, double h)
 {
     point_plan plan;
     // Room for a common run at once: a stretch for each binade the points
@@ -192,14 +191,11 @@ point_plan plan_points(double first, double b, double h, std::uint64_t max_sampl
     // 10^6 samples, 59 in 10^9.  A range across zero crosses the binades
     // twice (115 for -1000 to 1000 in 10^9) and grows the list once.
     plan.stretches.reserve(64);
+    // Every point is a new double above the one before, so the count stays
+    // below 2^64.
     double x = first;
-    while (plan.samples < max_samples) {
-        if (!(b > x)) {
-            plan.end = plan_end::ended;
-            return plan;
-        }
-        const std::uint64_t room = max_samples - plan.samples;
-        if (auto stretch = stretch_from(x, b, h, room); stretch && stretch->count > 1) {
+    while (b > x) {
+        if (auto stretch = stretch_from(x, b, h); stretch && stretch->count > 1) {
             stretch->begin = plan.samples;
             plan.stretches.push_back(*stretch);
             plan.samples += stretch->count;
@@ -212,20 +208,16 @@ point_plan plan_points(double first, double b, double h, std::uint64_t max_sampl
         plan.samples += 1;
         const double following = x + h;
         if (following == x) {
-            plan.end = plan_end::stalled;
+            plan.stalled = true;
             return plan;
         }
         x = following;
     }
-    // The plan is full; the run ends here only if this point is not below b.
-    plan.end = b > x ? plan_end::more : plan_end::ended;
-    plan.next_point = x;
     return plan;
 }
 
-point_place place_of(const point_plan& plan, std::uint64_t k)
+point_place place_of(std::span<const point_stretch> stretches, std::uint64_t k)
 {
-    const auto& stretches = plan.stretches;
     // The last stretch that starts at or before k.
     const auto it =
         std::upper_bound(stretches.begin(), stretches.end(), k,
@@ -234,12 +226,16 @@ point_place place_of(const point_plan& plan, std::uint64_t k)
     return {static_cast<std::size_t>(it - stretches.begin()), k - it->begin};
 }
 
-void fill_points(const point_plan& plan, std::uint64_t begin, std::size_t count, double* out)
+void fill_points(std::span<const point_stretch> stretches, std::uint64_t begin,
+                 std::size_t count, double* out)
 {
-    point_place place = place_of(plan, begin);
+    if (count == 0) {
+        return;  // begin may then be past the last stretch
+    }
+    point_place place = place_of(stretches, begin);
     std::size_t done = 0;
     while (done < count) {
-        const point_stretch& s = plan.stretches[place.stretch];
+        const point_stretch& s = stretches[place.stretch];
         const auto take = static_cast<std::size_t>(
             std::min<std::uint64_t>(s.count - place.offset, count - done));
         fill_stretch(s.first, s.step, static_cast<double>(place.offset), take, out + done);

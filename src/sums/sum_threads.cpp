@@ -1,43 +1,48 @@
-// The midpoint sum on several threads, with the bits of the one-thread loop.
+// The midpoint sum on one thread or several, with the bits of the one-thread
+// loop.
 //
-// The run is cut into blocks of `block` samples, which the threads claim in
-// order, each as soon as it has room: a core slowed by other work simply
-// takes fewer blocks.  A thread takes the |sin x| of a claimed block's
-// points, made from the plan, into a buffer of its own, a vector at a time
-// (abs_sine_terms), which is where the time goes.  It may hold up to
-// blocks_held such blocks.  Whenever the running sum of all blocks before
-// its first one has come, it adds that block's terms |sin x| * h in order,
-// alone or beside the next block's sines (take_sines says when), and hands
-// the sum on to whoever holds the next block.
+// The calling thread, the owner, adds up the sum: it alone adds the terms,
+// block after block in the loop's order, so every partial sum is the very
+// double the loop makes, whatever the thread count, block length or
+// schedule.  Helper threads only make terms: each claims the next block
+// nobody has claimed, takes the sines of its points into a buffer of its own
+// (where the time goes), and posts the buffer in the block's mailbox.
 //
-// Holding several blocks is what keeps the threads from waiting on each
-// other.  With one block held and one ahead, a thread that claimed two
-// neighbouring blocks held the other up, and the threads ran in lock-step:
-// measured slower than blocks dealt round-robin, which in turn lost to this
-// whenever the machine was busy with other work.
+// The owner never waits for a helper.  When the block it must add next has
+// come, it adds it beside the sines of a new block of its own, where the
+// additions, each waiting on the one before, hide in the sine's independent
+// work; or alone, when another block is waiting too or nothing is left to
+// claim.  When that block has not come, the owner makes a new block of its
+// own meanwhile; and when it cannot (its own buffers hold blocks it cannot
+// add yet, or every block is claimed), it makes the missing block itself.
+// That one rule covers every helper that is late: slow, pushed off its core,
+// pre-empted anywhere, or held by a test.  A helper that finds its block
+// added drops it; whichever copy the owner adds, it is the same doubles.
 //
-// A thread that another program's work has pushed off its core, though, holds
-// up every block after its own for as long as the system keeps it off: a few
-// milliseconds at a time, against a block's tens of microseconds.  So every
-// thread beats a heartbeat as it works, and one that waits on the lowest block
-// not yet added watches the heartbeat of the thread working on it.  When that
-// has stood still for stall_time, the waiting thread takes the block over:
-// it takes the block's sines itself, adds them, and hands the sum on.  The
-// stalled thread, back on a core, finds its block added and drops it.  A block
-// may so be added twice; both give the same double, and the first to hand its
-// sum on is the one kept.
+// A helper waits only when each of its buffers holds a block not yet added.
+// It polls for a few microseconds, the time the owner takes to add a block
+// when it has a core, and then naps a little at a time, so that on a busy
+// machine it gives its core back.  The owner never wakes it: waking a thread
+// costs the waker a system call, and the system tends to run the woken
+// thread on the waker's core, where the two would then take turns.
 //
-// Every partial sum is the very double the one-thread loop makes, and only
-// one double a block crosses between cores.
+// Every buffer is made before the helpers start, and a helper that cannot be
+// started is simply not there: the owner makes every block that nobody else
+// does.  With no helper at all this is the sum on one thread, each block's
+// sines taken with the block before it added beside them.
+//
+// An exception thrown in a helper stops the run: the owner stops at its next
+// block, every helper is stopped and joined, and the exception reaches the
+// caller.  One from the progress callback, which only the owner calls,
+// reaches the caller too, after the helpers are stopped and joined.
 
 #include "midpoint_sum.hpp"
-#include "calkowanie/sine.hpp"
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <cstdint>
+#include <exception>
 #include <memory>
 #include <mutex>
 #include <system_error>
@@ -48,37 +53,60 @@ namespace calkowanie {
 
 namespace {
 
-using steady = std::chrono::steady_clock;
-
 // Beyond the 64-byte line, some processors fetch lines in pairs.
 constexpr std::size_t cache_line = 128;
 
-// Points taken through the sine, or terms added, at a time, with a
-// heartbeat after each: 16 KB, and a few microseconds.
+// Points taken through the sine at a time by the owner between two looks for
+// the next block to add, and by a helper between two looks for its block
+// added already: 16 KB, a few microseconds.
 constexpr std::size_t piece = 2048;
 
-// Blocks a thread may hold with their sines taken, waiting for their sums:
-// 512 KB of buffers, within a core's second-level cache.
-constexpr std::size_t blocks_held = 4;
+// Blocks the owner may make ahead of the one it must add next.  When that
+// many wait and the next block has still not come, its helper is late.
+constexpr std::size_t owner_blocks_ahead = 2;
 
-// A thread whose heartbeat has stood still this long is taken as stalled:
-// dozens of pieces, where a working thread beats every few microseconds.
-constexpr auto stall_time = std::chrono::microseconds(200);
+// Buffers a helper fills before it waits for the owner to add them.
+constexpr std::size_t helper_buffers = 4;
 
-// How long a thread polls for the sum it waits on, before it sleeps; and how
-// long it sleeps before it looks again (unless the sum comes first and wakes
-// it).  Polling longer measured slower with more threads than cores.
+// The sum's additions beside the owner's sines, for every 8 points.
+constexpr std::size_t additions_per_8_points = 16;
+
+// Blocks made and waiting to be added (the one to add next among them) at
+// which the owner adds alone rather than beside a new block's sines.
+constexpr std::size_t owner_backlog = 3;
+
+// Helpers at most.  The owner's additions, one after another, are what
+// limits a run on a few cores already; more helpers would only take memory.
+constexpr unsigned most_helpers = 63;
+
+// A mailbox holds (block + 1) << post_shift | buffer: the buffer number
+// below the shift, the block count above it.
+constexpr int post_shift = 16;
+constexpr std::uint64_t most_blocks = (std::uint64_t{1} << (64 - post_shift)) - 1;
+static_assert(most_helpers * helper_buffers < std::uint64_t{1} << post_shift);
+
+// How long a helper with no free buffer polls for the owner to add a block,
+// and then how long it naps between looks.  Polls between two looks at the
+// clock.
 constexpr auto poll_time = std::chrono::microseconds(20);
-constexpr auto nap_time = std::chrono::microseconds(200);
-
-// Polls between two looks at the clock.
+constexpr auto nap_time = std::chrono::microseconds(50);
 constexpr int polls_per_look = 64;
 
-static_assert(std::atomic<double>::is_always_lock_free);
+using steady = std::chrono::steady_clock;
+
+static_assert(std::atomic<std::uint64_t>::is_always_lock_free);
+
+// Tells the processor that this is a polling loop (and, on x86, lets it
+// save power and leave the other thread of its core the resources).
+inline void cpu_relax()
+{
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#endif
+}
 
 // s + terms[0] + terms[1] + ... in order.  Out of line, so that the
-// compiler keeps s in a register: a round trip through memory would more than
-// double the wait of each addition on the last.
+// compiler keeps s in a register rather than in memory between additions.
 [[gnu::noinline]] double add_terms(double s, const double* terms, std::size_t n)
 {
     for (std::size_t i = 0; i < n; ++i) {
@@ -87,461 +115,414 @@ static_assert(std::atomic<double>::is_always_lock_free);
     return s;
 }
 
-// Written by its own thread only.
-struct alignas(cache_line) heartbeat {
-    std::atomic<std::uint64_t> beats{0};
-
-    void beat()
-    {
-        beats.store(beats.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
-    }
+// The latest block posted in one mailbox.  Posts only ever go up, so a
+// helper that comes back late with an old block cannot overwrite a later one.
+struct alignas(cache_line) mailbox {
+    std::atomic<std::uint64_t> post{0};
 };
 
-// Block j's slot, j mod R, reused R blocks later: who works on block j, and
-// the sum before it, handed from whoever adds block j - 1 to whoever adds
-// block j.  The blocks claimed and not yet added are consecutive and at most
-// blocks_held a thread, and R is more than that, so block j - R has been
-// added by the time block j is claimed.
-//
-// A sum is handed on once: the state goes from an older block's to "being
-// written" by a compare-and-swap, which a second thread adding the same block
-// (or a late one, after the slot has moved on) loses.  A reader that read a
-// value overwritten by a later block's can only hand on a sum whose slot has
-// moved on already, and loses likewise.
-//
-// The reader polls, then sleeps on a condition variable.  (GCC 12's
-// std::atomic::wait lost wake-ups here after a release store, and its
-// fallback without futexes, as on Windows, has a known lost wake-up of its
-// own.)  Writer and reader each write their side, then read the other's, all
-// sequentially consistent: either the writer sees the sleeper, or the sleeper
-// sees the value before it sleeps.
-struct alignas(cache_line) block_slot {
-    // 2 (j + 1) once the sum before block j is in place, one more while it
-    // is written; it only ever grows.
-    std::atomic<std::uint64_t> state{0};
-    std::atomic<double> value{0.0};
-    // j + 1 once block j is claimed, and the thread working on it: its
-    // claimer, or a thread that took it over.
-    std::atomic<std::uint64_t> claimed{0};
-    std::atomic<unsigned> worker{0};
-    std::atomic<int> sleepers{0};
-    std::mutex mutex;
-    std::condition_variable woken;
-
-    static std::uint64_t ready(std::uint64_t block) { return 2 * (block + 1); }
-
-    // False if another thread handed on the sum before this block first.
-    bool publish(std::uint64_t block, double v)
-    {
-        std::uint64_t seen = state.load();
-        do {
-            if (seen >= ready(block)) {
-                return false;
-            }
-        } while (!state.compare_exchange_weak(seen, ready(block) + 1));
-        value.store(v, std::memory_order_relaxed);
-        state.store(ready(block));
-        if (sleepers.load() != 0) {
-            // Taking the lock waits until each sleeper is really asleep.
-            { const std::lock_guard<std::mutex> lock(mutex); }
-            woken.notify_all();
-        }
-        return true;
-    }
-
-    bool has(std::uint64_t block) const
-    {
-        return state.load(std::memory_order_acquire) == ready(block);
-    }
-
-    // The sum before this block or a later one has been handed on.
-    bool passed(std::uint64_t block) const
-    {
-        return state.load(std::memory_order_acquire) >= ready(block);
-    }
-
-    // Sleeps until passed(block), for nap_time at most.
-    void nap(std::uint64_t block)
-    {
-        std::unique_lock<std::mutex> lock(mutex);
-        sleepers.fetch_add(1);
-        woken.wait_for(lock, nap_time, [&] { return state.load() >= ready(block); });
-        sleepers.fetch_sub(1);
-    }
-};
-
-class parallel_sum {
+class block_sum {
 public:
-    parallel_sum(const planned_sum& part, unsigned threads, std::size_t block,
-                 thread_sum_probe* probe)
-        : part_(part), block_(block), blocks_((part.plan.samples + block - 1) / block),
-          slots_(threads * blocks_held + 1), threads_(threads), probe_(probe),
-          sums_(new block_slot[slots_]), hearts_(new heartbeat[threads])
+    block_sum(const midpoint_run& run, std::size_t block, unsigned helpers,
+              thread_sum_probe* probe)
+        : run_(run), samples_(run.loop_samples()), block_(block),
+          blocks_((samples_ + block - 1) / block),
+          own_count_(owner_blocks_ahead + (helpers == 0 ? 0 : 1)),
+          // Every claimed block not yet added holds a buffer, so a block's
+          // mailbox is free again by the time it is posted.
+          mailbox_count_(helpers == 0 ? 0 : own_count_ + helpers * helper_buffers + 1),
+          buffers_(std::make_unique_for_overwrite<double[]>(
+              (own_count_ + helpers * helper_buffers) * block)),
+          mailboxes_(mailbox_count_), probe_(probe)
     {
-        sums_[0].publish(0, part.sum_before);
+        std::fill_n(own_block_, own_count_, no_block);
     }
 
-    // Thread `me` (0 is the calling thread, the only one given `progress`)
-    // claims, takes sines, adds and takes over until the run is added up.
-    void work(unsigned me, const progress_callback* progress)
+    // The owner's part, on the calling thread: adds every block in order.
+    // Returns early, with the sum unfinished, when a helper has failed.
+    double add_up(const progress_callback* progress)
     {
-        holdings mine;
-        std::uint64_t reported = 0;
-        for (;;) {
-            const std::uint64_t added = added_.load(std::memory_order_acquire);
-            if (added >= blocks_) {
-                return;
+        progress_ = progress;
+        while (next_ < blocks_) {
+            if (failed_.load(std::memory_order_relaxed)) {
+                break;
             }
-            drop_added_blocks(mine, added);
-            if (progress != nullptr) {
-                const std::uint64_t done = std::min(added * block_, part_.plan.samples);
-                if (done > reported) {
-                    reported = done;
-                    (*progress)({part_.samples_before + done, part_.samples_expected});
+            std::size_t own = 0;
+            if (const double* terms = terms_of(next_)) {
+                // Beside a new block's sines the additions cost a fraction of
+                // what they cost alone, but they move only at the sine's pace.
+                if (!backlog() && claim(own)) {
+                    make_with_additions(own);
+                } else {
+                    s_ = add_terms(s_, terms, samples_in(next_));
+                    finish_block();
                 }
+            } else if (claim(own)) {
+                make_with_additions(own);
+            } else {
+                make_again();
             }
-            if (add_ready_blocks(mine, me)) {
-                continue;
+        }
+        return s_;
+    }
+
+    // A helper's part, on its own thread.  Never throws: a failure is kept
+    // for the caller, and the owner stops.
+    void help(unsigned helper) noexcept
+    {
+        try {
+            make_blocks(helper);
+        } catch (...) {
+            const std::lock_guard<std::mutex> lock(failure_mutex_);
+            if (!failure_) {
+                failure_ = std::current_exception();
             }
-            if (mine.claiming && mine.count < blocks_held) {
-                claim_block(mine, me);
-                continue;
-            }
-            wait_or_take_over(mine, me, added);
+            failed_.store(true, std::memory_order_relaxed);
         }
     }
 
-    // Read once every thread has been joined.
-    double result() const { return slot(blocks_).value.load(std::memory_order_relaxed); }
+    // Stops the helpers: each sees it at its next piece, or nap.
+    void stop() { stopped_.store(true, std::memory_order_relaxed); }
+
+    // Once every helper has been joined.
+    void rethrow_failure() const
+    {
+        if (failure_) {
+            std::rethrow_exception(failure_);
+        }
+    }
 
 private:
-    struct held_block {
-        std::uint64_t j;
-        std::size_t count;
-        double* terms;
-    };
-
-    // Another thread's heartbeat as this one last saw it change.
-    struct sighting {
-        bool seen = false;
-        std::uint64_t beats = 0;
-        steady::time_point since{};
-    };
-
-    // The blocks a thread holds: held[first], held[first + 1], ... (mod
-    // blocks_held), count of them, in block order.
-    struct holdings {
-        std::vector<double> buffers;
-        held_block held[blocks_held];
-        std::size_t first = 0;
-        std::size_t count = 0;
-        bool claiming = true;
-        std::vector<double> taken_over;  // a block taken over from a stalled thread
-        std::vector<sighting> sightings;  // one for each thread
-    };
+    static constexpr std::uint64_t no_block = ~std::uint64_t{0};
 
     std::size_t samples_in(std::uint64_t j) const
     {
-        return static_cast<std::size_t>(
-            std::min<std::uint64_t>(block_, part_.plan.samples - j * block_));
+        return static_cast<std::size_t>(std::min<std::uint64_t>(block_, samples_ - j * block_));
     }
 
-    // Blocks that another thread added in this one's place.
-    static void drop_added_blocks(holdings& mine, std::uint64_t added)
+    double* own_buffer(std::size_t i) const { return buffers_.get() + i * block_; }
+
+    double* helper_buffer(std::size_t number) const
     {
-        while (mine.count != 0 && mine.held[mine.first].j < added) {
-            drop_front(mine);
+        return buffers_.get() + (own_count_ + number) * block_;
+    }
+
+    static std::uint64_t post_of(std::uint64_t j, std::size_t buffer)
+    {
+        return (j + 1) << post_shift | buffer;
+    }
+
+    // Block j's terms if they are made: in a buffer of the owner's, or
+    // posted by a helper.  Null if not, or if there is no block j.
+    const double* terms_of(std::uint64_t j) const
+    {
+        if (j >= blocks_) {
+            return nullptr;
         }
-    }
-
-    // Lets the thread's first held block go.
-    static void drop_front(holdings& mine)
-    {
-        mine.first = (mine.first + 1) % blocks_held;
-        --mine.count;
-    }
-
-    // The points of block j and their |sin x| * h, into terms.  With `mine`,
-    // the thread's held blocks: when the sum before the first of them comes
-    // in meanwhile (it is looked for before each piece), that block's terms
-    // are added beside the rest of the sines, one a sample, as on one
-    // thread, and what is left of them when the sines end, alone.
-    //
-    // Why not all of them beside: within the vector sine an addition waits
-    // about twice as long on the one before as it does alone (measured:
-    // 1.05 against 0.57 ns a term), so there the chain moves only at the
-    // sine's pace, which would hold up every block after this one.  Each
-    // addition beside the sine costs the thread only about 0.24 ns, though,
-    // against 0.6 alone, and a sum that comes in mid-block would otherwise
-    // wait for the block's end.  Measured on two cores: about 4% faster than
-    // adding every block alone; not faster with two or more additions a
-    // sample, nor with every ready block added beside a new block's sines.
-    void take_sines(std::uint64_t j, double* terms, unsigned me, holdings* mine = nullptr)
-    {
-        const std::size_t count = samples_in(j);
-        term_sum chain{};  // terms null: no block being added
-        std::size_t chained = 0;
-        for (std::size_t done = 0; done < count; done += piece) {
-            const std::size_t length = std::min(piece, count - done);
-            if (mine != nullptr && chain.terms == nullptr && front_ready(*mine)) {
-                const held_block& ready = mine->held[mine->first];
-                chain = {ready.terms, ready.count,
-                         slot(ready.j).value.load(std::memory_order_relaxed)};
-                chained = 0;
+        for (std::size_t i = 0; i < own_count_; ++i) {
+            if (own_block_[i] == j && own_made_[i]) {
+                return own_buffer(i);
             }
-            if (chain.terms != nullptr) {
-                const std::size_t now = std::min(chain.count - chained, length);
-                term_sum part{chain.terms + chained, now, chain.s};
-                take_terms(part_.plan, j * block_ + done, length, part_.h, terms + done, &part);
-                chain.s = part.s;
-                chained += now;
-                if (chained == chain.count) {
-                    finish_front(*mine, chain.s);
-                    chain = {};
-                }
-            } else {
-                take_terms(part_.plan, j * block_ + done, length, part_.h, terms + done, nullptr);
+        }
+        return posted(j);
+    }
+
+    // Whether owner_backlog blocks from next_ on are made.
+    bool backlog() const
+    {
+        for (std::uint64_t j = next_ + 1; j < next_ + owner_backlog; ++j) {
+            if (terms_of(j) == nullptr) {
+                return false;
             }
-            hearts_[me].beat();
         }
-        if (chain.terms != nullptr) {
-            finish_front(*mine, add_terms(chain.s, chain.terms + chained, chain.count - chained));
-        }
-    }
-
-    // Whether the sum before the thread's first held block has come.
-    bool front_ready(const holdings& mine) const
-    {
-        return mine.count != 0 && slot(mine.held[mine.first].j).has(mine.held[mine.first].j);
-    }
-
-    // Hands on s, the sum after the thread's first held block, and lets it
-    // go.  (If another thread took the block over, its sum went first, and
-    // this one is dropped: both are the same double.)
-    void finish_front(holdings& mine, double s)
-    {
-        hand_on(mine.held[mine.first].j, s);
-        drop_front(mine);
-    }
-
-    // s, the sum of every block up to block j, handed on as the sum before
-    // block j + 1.  Whoever handed it on first, block j is added now.
-    void hand_on(std::uint64_t j, double s)
-    {
-        slot(j + 1).publish(j + 1, s);
-        raise_added(j + 1);
-    }
-
-    // The sum before block j plus its terms, handed on as the sum before
-    // block j + 1.  False if the sum before block j has moved on (then block j
-    // was added, and more after it).
-    bool add_block(std::uint64_t j, const double* terms, unsigned me)
-    {
-        block_slot& in = slot(j);
-        if (!in.has(j)) {
-            return false;
-        }
-        // s = sum before block j;  s += |sin x_k| * h  for its points in order
-        double s = in.value.load(std::memory_order_relaxed);
-        const std::size_t count = samples_in(j);
-        for (std::size_t done = 0; done < count; done += piece) {
-            s = add_terms(s, terms + done, std::min(piece, count - done));
-            hearts_[me].beat();
-        }
-        hand_on(j, s);
         return true;
     }
 
-    void raise_added(std::uint64_t blocks)
+    const double* posted(std::uint64_t j) const
     {
-        std::uint64_t seen = added_.load();
-        while (seen < blocks && !added_.compare_exchange_weak(seen, blocks)) {
+        if (mailbox_count_ == 0) {
+            return nullptr;
+        }
+        const std::uint64_t post = mailboxes_[j % mailbox_count_].post.load(std::memory_order_acquire);
+        if (post >> post_shift != j + 1) {
+            return nullptr;
+        }
+        return helper_buffer(static_cast<std::size_t>(post & ((std::uint64_t{1} << post_shift) - 1)));
+    }
+
+    // Claims the next block for the owner into a free buffer of its own,
+    // keeping one free for making a late block again.  False when there is
+    // none, or every block is claimed.
+    bool claim(std::size_t& own)
+    {
+        if (all_claimed_) {
+            return false;
+        }
+        std::size_t free = 0;
+        for (std::size_t i = 0; i < own_count_; ++i) {
+            if (own_block_[i] == no_block) {
+                own = i;
+                ++free;
+            }
+        }
+        if (free + owner_blocks_ahead <= own_count_) {
+            return false;
+        }
+        const std::uint64_t k = next_claim_.fetch_add(1, std::memory_order_relaxed);
+        if (k >= blocks_) {
+            all_claimed_ = true;
+            return false;
+        }
+        own_block_[own] = k;
+        own_made_[own] = false;
+        return true;
+    }
+
+    // Makes the block claimed into own buffer `own`, and meanwhile adds,
+    // beside its sines, each block before it that comes, in order, up to
+    // additions_per_8_points / 8 terms a point.
+    void make_with_additions(std::size_t own)
+    {
+        const std::uint64_t k = own_block_[own];
+        double* out = own_buffer(own);
+        const std::size_t count = samples_in(k);
+        const double* chain = nullptr;  // block next_'s terms, while they are added
+        std::size_t chained = 0;
+        std::size_t done = 0;
+        while (done < count) {
+            std::size_t length = std::min(piece, count - done);
+            if (chain == nullptr && next_ < k) {
+                chain = terms_of(next_);
+                chained = 0;
+            }
+            if (chain == nullptr) {
+                take_terms(run_, k * block_ + done, length, out + done, nullptr);
+                done += length;
+                continue;
+            }
+            // A piece that ends where the block being added ends, so that the
+            // next block's additions start with the next piece.
+            const std::size_t left = samples_in(next_) - chained;
+            length = std::min(length, (left * 8 + additions_per_8_points - 1) / additions_per_8_points);
+            term_sum part{chain + chained, std::min(left, length * additions_per_8_points / 8), s_};
+            take_terms(run_, k * block_ + done, length, out + done, &part);
+            s_ = part.s;
+            chained += part.count;
+            done += length;
+            if (part.count == left) {
+                chain = nullptr;
+                finish_block();
+            }
+        }
+        own_made_[own] = true;
+        if (chain != nullptr) {
+            s_ = add_terms(s_, chain + chained, samples_in(next_) - chained);
+            finish_block();
         }
     }
 
-    // Adds every held block whose sum has come, in order; true if it added any.
-    bool add_ready_blocks(holdings& mine, unsigned me)
+    // Makes block next_, which a helper claimed and has not posted, in the
+    // buffer kept free for it, and adds it; or adds the helper's, if it is
+    // posted meanwhile.
+    void make_again()
     {
-        bool any = false;
-        while (front_ready(mine)) {
-            add_block(mine.held[mine.first].j, mine.held[mine.first].terms, me);
-            drop_front(mine);
-            any = true;
+        const std::uint64_t j = next_;
+        const std::size_t own = static_cast<std::size_t>(
+            std::find(own_block_, own_block_ + own_count_, no_block) - own_block_);
+        double* out = own_buffer(own);
+        const std::size_t count = samples_in(j);
+        for (std::size_t done = 0; done < count; done += piece) {
+            if (const double* terms = posted(j)) {
+                s_ = add_terms(s_, terms, count);
+                finish_block();
+                return;
+            }
+            take_terms(run_, j * block_ + done, std::min(piece, count - done), out + done, nullptr);
         }
-        return any;
+        if (probe_ != nullptr) {
+            probe_->made_again.fetch_add(1, std::memory_order_relaxed);
+        }
+        s_ = add_terms(s_, out, count);
+        finish_block();
     }
 
-    // Claims the next block and takes its sines; there is room for it.
-    void claim_block(holdings& mine, unsigned me)
+    // Block next_ is in the sum: its buffer is free again, the helpers may
+    // see it, and the caller hears of it.
+    void finish_block()
     {
-        const std::uint64_t j = next_block_.fetch_add(1);
-        if (j >= blocks_) {
-            mine.claiming = false;
-            return;
+        for (std::size_t i = 0; i < own_count_; ++i) {
+            if (own_block_[i] == next_) {
+                own_block_[i] = no_block;
+            }
         }
-        block_slot& record = slot(j);
-        record.worker.store(me, std::memory_order_relaxed);
-        record.claimed.store(j + 1, std::memory_order_release);
-        if (probe_ != nullptr && probe_->on_claim) {
-            probe_->on_claim(me, j);
+        ++next_;
+        added_.store(next_, std::memory_order_release);
+        if (progress_ != nullptr) {
+            (*progress_)({std::min(next_ * block_, samples_), static_cast<double>(samples_)});
         }
-        if (mine.buffers.empty()) {
-            mine.buffers.resize(blocks_held * block_);
-        }
-        const std::size_t at = (mine.first + mine.count) % blocks_held;
-        held_block& b = mine.held[at];
-        b.j = j;
-        b.terms = mine.buffers.data() + at * block_;
-        b.count = samples_in(j);
-        take_sines(j, b.terms, me, &mine);
-        ++mine.count;
     }
 
-    // Waits for the sum before this thread's first block (or, holding none,
-    // for the end of the run), while watching the thread that works on the
-    // lowest block not yet added, `lowest`; takes that block over if its
-    // worker has stalled.
-    void wait_or_take_over(holdings& mine, unsigned me, std::uint64_t lowest)
+    // Helper `helper` (1 and up): claims blocks and makes them until none is
+    // left or the run stops.
+    void make_blocks(unsigned helper)
     {
-        block_slot& record = slot(lowest);
-        const auto started = steady::now();
-        const bool holding = mine.count != 0;
-        const std::uint64_t awaited = holding ? mine.held[mine.first].j : blocks_;
+        const std::size_t first_buffer = (helper - 1) * helper_buffers;
+        // The block (+ 1) each buffer holds: free once the owner has added it.
+        std::uint64_t held[helper_buffers] = {};
         for (;;) {
-            // Only a thread with blocks of its own to add polls: the others
-            // would only take turns on the cores with those that work.
-            const bool polls = holding;
-            for (int poll = 0; polls && poll < polls_per_look; ++poll) {
-                if (added_.load(std::memory_order_acquire) != lowest ||
-                    slot(awaited).has(awaited)) {
-                    return;
-                }
+            if (stopped_.load(std::memory_order_relaxed)) {
+                return;
             }
-            const auto now = steady::now();
-            if (record.claimed.load(std::memory_order_acquire) == lowest + 1) {
-                unsigned worker = record.worker.load(std::memory_order_relaxed);
-                if (worker != me && stalled(mine, worker, now) &&
-                    record.claimed.load(std::memory_order_acquire) == lowest + 1 &&
-                    record.worker.compare_exchange_strong(worker, me)) {
-                    take_over(mine, me, lowest);
-                    return;
-                }
+            const std::uint64_t added = added_.load(std::memory_order_acquire);
+            const auto oldest = std::min_element(held, held + helper_buffers);
+            if (*oldest > added) {
+                wait_for_added(*oldest);
+                continue;
             }
-            if (!polls || now - started > poll_time) {
-                slot(awaited).nap(awaited);
+            const std::uint64_t k = next_claim_.fetch_add(1, std::memory_order_relaxed);
+            if (k >= blocks_) {
+                return;
+            }
+            if (probe_ != nullptr && probe_->on_claim) {
+                probe_->on_claim(helper, k);
+            }
+            const std::size_t buffer = first_buffer + static_cast<std::size_t>(oldest - held);
+            if (make(k, helper_buffer(buffer))) {
+                post(k, buffer);
+                *oldest = k + 1;
+            }
+        }
+    }
+
+    // Block k's terms into out; false if the owner added the block first, or
+    // the run stopped.
+    bool make(std::uint64_t k, double* out) const
+    {
+        const std::size_t count = samples_in(k);
+        for (std::size_t done = 0; done < count; done += piece) {
+            if (added_.load(std::memory_order_relaxed) > k ||
+                stopped_.load(std::memory_order_relaxed)) {
+                return false;
+            }
+            take_terms(run_, k * block_ + done, std::min(piece, count - done), out + done, nullptr);
+        }
+        return true;
+    }
+
+    void post(std::uint64_t k, std::size_t buffer)
+    {
+        std::atomic<std::uint64_t>& box = mailboxes_[k % mailbox_count_].post;
+        const std::uint64_t mine = post_of(k, buffer);
+        std::uint64_t seen = box.load(std::memory_order_relaxed);
+        while (seen >> post_shift < k + 1 &&
+               !box.compare_exchange_weak(seen, mine, std::memory_order_release,
+                                          std::memory_order_relaxed)) {
+        }
+    }
+
+    // Waits until the blocks added reach `count`, or the run stops.
+    void wait_for_added(std::uint64_t count) const
+    {
+        const auto ready = [&] {
+            return added_.load(std::memory_order_acquire) >= count ||
+                   stopped_.load(std::memory_order_relaxed);
+        };
+        const auto polled_enough = steady::now() + poll_time;
+        for (int poll = 1; !ready(); ++poll) {
+            cpu_relax();
+            if (poll % polls_per_look == 0 && steady::now() > polled_enough) {
+                while (!ready()) {
+                    std::this_thread::sleep_for(nap_time);
+                }
                 return;
             }
         }
     }
 
-    // Whether thread t's heartbeat has stood still for stall_time, as far as
-    // this thread's sightings of it tell.
-    bool stalled(holdings& mine, unsigned t, steady::time_point now) const
-    {
-        if (mine.sightings.empty()) {
-            mine.sightings.resize(threads_);
-        }
-        sighting& last = mine.sightings[t];
-        const std::uint64_t beats = hearts_[t].beats.load(std::memory_order_relaxed);
-        if (!last.seen || beats != last.beats) {
-            last = {true, beats, now};
-            return false;
-        }
-        return now - last.since > stall_time;
-    }
+    const midpoint_run& run_;
+    const std::uint64_t samples_;
+    const std::size_t block_;
+    const std::uint64_t blocks_;
+    const std::size_t own_count_;
+    const std::size_t mailbox_count_;
+    const std::unique_ptr<double[]> buffers_;
+    std::vector<mailbox> mailboxes_;
+    thread_sum_probe* const probe_;
 
-    void take_over(holdings& mine, unsigned me, std::uint64_t j)
-    {
-        if (probe_ != nullptr) {
-            probe_->rescued.fetch_add(1);
-        }
-        if (mine.taken_over.empty()) {
-            mine.taken_over.resize(block_);
-        }
-        take_sines(j, mine.taken_over.data(), me);
-        if (!add_block(j, mine.taken_over.data(), me) && slot(j + 1).passed(j + 1)) {
-            raise_added(j + 1);
-        }
-    }
+    // The owner's alone.
+    const progress_callback* progress_ = nullptr;
+    double s_ = 0.0;
+    std::uint64_t next_ = 0;  // the next block to add
+    std::uint64_t own_block_[owner_blocks_ahead + 1];
+    bool own_made_[owner_blocks_ahead + 1] = {};
+    bool all_claimed_ = false;
 
-    block_slot& slot(std::uint64_t j) const { return sums_[j % slots_]; }
-
-    const planned_sum& part_;
-    std::size_t block_;
-    std::uint64_t blocks_;
-    std::size_t slots_;
-    unsigned threads_;
-    thread_sum_probe* probe_;
-    std::unique_ptr<block_slot[]> sums_;
-    std::unique_ptr<heartbeat[]> hearts_;
-    alignas(cache_line) std::atomic<std::uint64_t> next_block_{0};
-    // Blocks added so far, from the first: all before it are in the sum.
+    alignas(cache_line) std::atomic<std::uint64_t> next_claim_{0};
+    // Blocks added, from the first.
     alignas(cache_line) std::atomic<std::uint64_t> added_{0};
+    alignas(cache_line) std::atomic<bool> stopped_{false};
+    std::atomic<bool> failed_{false};
+    std::mutex failure_mutex_;
+    std::exception_ptr failure_;
 };
 
-// Holds the helper threads back until all of them exist, so that a failure to
-// start one leaves no thread waiting for a block that nobody will add.
-class start_gate {
+// The helper threads of one run, stopped and joined however the run ends.
+class helper_threads {
 public:
-    // True once every helper has started, false if the start was abandoned.
-    bool pass()
+    explicit helper_threads(block_sum& sum) : sum_(sum) {}
+
+    helper_threads(const helper_threads&) = delete;
+    helper_threads& operator=(const helper_threads&) = delete;
+
+    ~helper_threads() { join(); }
+
+    // Starts helpers 1 to count, as many as the system gives: the owner
+    // makes every block the others do not.
+    void start(unsigned count)
     {
-        std::unique_lock<std::mutex> lock(mutex_);
-        opened_.wait(lock, [this] { return decided_; });
-        return go_;
+        threads_.reserve(count);
+        for (unsigned helper = 1; helper <= count; ++helper) {
+            try {
+                threads_.emplace_back([this, helper] { sum_.help(helper); });
+            } catch (const std::system_error&) {
+                return;
+            }
+        }
     }
 
-    void decide(bool go)
+    void join()
     {
-        {
-            const std::lock_guard<std::mutex> lock(mutex_);
-            decided_ = true;
-            go_ = go;
+        sum_.stop();
+        for (std::thread& t : threads_) {
+            t.join();
         }
-        opened_.notify_all();
+        threads_.clear();
     }
 
 private:
-    std::mutex mutex_;
-    std::condition_variable opened_;
-    bool decided_ = false;
-    bool go_ = false;
+    block_sum& sum_;
+    std::vector<std::thread> threads_;
 };
 
 }  // namespace
 
-double sum_on_threads(const planned_sum& part, unsigned threads, std::size_t block,
+double sum_on_threads(const midpoint_run& run, unsigned threads, std::size_t block,
                       const progress_callback* progress, thread_sum_probe* probe)
 {
-    if (part.plan.samples == 0) {
-        return part.sum_before;
+    const std::uint64_t samples = run.loop_samples();
+    if (samples == 0) {
+        return 0.0;
     }
-    parallel_sum sum(part, threads, block, probe);
-    start_gate gate;
-    std::vector<std::thread> helpers;
-    try {
-        helpers.reserve(threads - 1);
-        for (unsigned t = 1; t < threads; ++t) {
-            helpers.emplace_back([&sum, &gate, t] {
-                if (gate.pass()) {
-                    sum.work(t, nullptr);
-                }
-            });
-        }
-    } catch (const std::system_error&) {
-        gate.decide(false);
-        for (auto& helper : helpers) {
-            helper.join();
-        }
-        return sum_on_one_thread(part, block, progress);
-    }
-    gate.decide(true);
-    // The calling thread is thread 0, and the only one that reports progress.
-    sum.work(0, progress);
-    for (auto& helper : helpers) {
-        helper.join();
-    }
-    return sum.result();
+    // A post must hold the block number.
+    block = std::max<std::uint64_t>(block, samples / most_blocks + 1);
+    const unsigned helpers = std::min(std::max(threads, 1u) - 1, most_helpers);
+    block_sum sum(run, block, helpers, probe);
+    helper_threads started(sum);
+    started.start(helpers);
+    const double s = sum.add_up(progress);
+    started.join();
+    sum.rethrow_failure();
+    return s;
 }
 
 }  // namespace calkowanie

@@ -235,7 +235,7 @@ progress_line::~progress_line()
     blanking_length.store(0);
 }
 
-void progress_line::update(const integration_progress& progress)
+void progress_line::update(std::uint64_t done_steps, double expected)
 {
     if (!active_) {
         return;
@@ -247,8 +247,7 @@ void progress_line::update(const integration_progress& progress)
     next_draw_ = now + redraw_every;
 
     // The count is only an estimate of the samples: never claim to be done.
-    const double done = std::min(static_cast<double>(progress.samples_done) /
-                                     progress.samples_expected, 0.99);
+    const double done = std::min(static_cast<double>(done_steps) / expected, 0.99);
     const double elapsed = std::chrono::duration<double>(now - start_).count();
     const double left = elapsed * (1.0 - done) / std::max(done, 1e-9);
 

@@ -1,6 +1,8 @@
 // The gate before work of more than a day.
 #include "long_work.hpp"
 
+#include "calkowanie/midpoint_run.hpp"
+
 #include <gtest/gtest.h>
 
 using namespace calkowanie;
@@ -10,13 +12,13 @@ namespace {
 TEST(LongWork, CountsTheSamplesOfARunFromItsPlan)
 {
     // Hand count: h = 1/4, midpoints 1/8, 3/8, 5/8, 7/8.
-    EXPECT_EQ(samples_of_run(0, 1, 4), 4.0);
+    EXPECT_EQ(samples_of_run(midpoint_run(0, 1, 4)), 4.0);
     // h = 1/2.5 = 0.4: midpoints 0.2, then 0.6000000000000001; the next,
     // 1.0 in doubles, is not below b = 1 (the rule takes ceil(2.5 - 1/2) = 2
     // rectangles).
-    EXPECT_EQ(samples_of_run(0, 1, 2.5), 2.0);
+    EXPECT_EQ(samples_of_run(midpoint_run(0, 1, 2.5)), 2.0);
     // The step 1 is lost beside 1e17: found at once, no work at all.
-    EXPECT_EQ(samples_of_run(1e17, 100000000000001024.0, 1024), 0.0);
+    EXPECT_EQ(samples_of_run(midpoint_run(1e17, 100000000000001024.0, 1024)), 0.0);
 }
 
 TEST(LongWork, RefusesOnlyWhatCannotEndWithinADay)

@@ -205,18 +205,20 @@ TEST(LoopRoundingBound, HoldsForTheLoop)
         const double_double exact = exact_midpoint_sum(r.a, r.b, r.n);
         const double estimate = calkowanie::calkowanie(r.a, r.b, r.n);
         const double rounding = (estimate - exact).to_double();
-        const double bound = loop_rounding_bound(loop_exact_sum(r.a, r.b, r.n, exact), estimate, exact,
+        const double bound = loop_rounding_bound(loop_exact_sum(midpoint_run(r.a, r.b, r.n), exact), estimate, exact,
                                                  midpoint_samples(r.n), (r.b - r.a) / r.n);
         EXPECT_LE(std::fabs(rounding), bound);
         EXPECT_LT(bound, 1e-30 + 2 * std::fabs(rounding) + 1e-6 * std::fabs(estimate));
-        EXPECT_LE(bound, loop_rounding_bound_before_run(r.a, r.b, r.n, exact.to_double() * 1.01));
+        EXPECT_LE(bound, loop_rounding_bound_before_run(midpoint_run(r.a, r.b, r.n),
+                                                        exact.to_double() * 1.01));
     }
 }
 
 TEST(LoopRoundingBound, CountsTheLoopsOwnSamples)
 {
     const double a = 76553370.15629871, b = 76553370.15768196, n = 6876;
-    const loop_points_sum loop = loop_exact_sum(a, b, n, exact_midpoint_sum(a, b, n));
+    const loop_points_sum loop =
+        loop_exact_sum(midpoint_run(a, b, n), exact_midpoint_sum(a, b, n));
     EXPECT_EQ(loop.samples, 6631);
     EXPECT_EQ(midpoint_samples(n), 6876);
 }

@@ -1,6 +1,6 @@
 // Where a picture goes: whatever is at the path is written as the user means
 // it, and never replaced by something else.
-#include "calkowanie/file_output.hpp"
+#include "file_output.hpp"
 
 #include <gtest/gtest.h>
 

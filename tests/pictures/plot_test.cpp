@@ -1,4 +1,4 @@
-#include "calkowanie/file_output.hpp"
+#include "file_output.hpp"
 #include "plot_errors.hpp"
 #include "plot_rectangles.hpp"
 
@@ -62,11 +62,7 @@ double number(const attributes& element, const char* name)
 
 rectangles_plot run(double a, double b, double n)
 {
-    rectangles_plot plot;
-    plot.a = a;
-    plot.b = b;
-    plot.count = n;
-    plot.step = (b - a) / n;
+    rectangles_plot plot{midpoint_run(a, b, n)};
     plot.estimate = 1.0;
     plot.true_area = 1.0;
     return plot;

@@ -1,7 +1,8 @@
 // The accurate sine against the mpmath fixtures: every argument correctly
-// rounded, the reduction within 2^-100, and the rounding test sound when the
-// words run short.
+// rounded, the reduction within 2^-100, the rounding test sound when the
+// words run short, and a rounding no precision decides thrown, not guessed.
 #include "sine_accurate.hpp"
+#include "same_bits.hpp"
 #include "sine_cases.hpp"
 #include "sine_internal.hpp"
 #include "sine_multiword.hpp"
@@ -10,49 +11,20 @@
 
 #include <bit>
 #include <cstdint>
-#include <cstdio>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
 using namespace calkowanie;
+using sine_testing::hex;
 
 namespace {
 
-std::string hex(double x)
-{
-    char text[40];
-    std::snprintf(text, sizeof text, "%a", x);
-    return text;
-}
-
-// Every test program that links this file fails if any test in it made the
-// accurate path guess: the whole process is checked, whichever test ran.
-class no_guesses : public ::testing::Environment {
-public:
-    void TearDown() override
-    {
-        EXPECT_EQ(sine_detail::accurate_path_guesses(), 0u)
-            << "the accurate sine could not decide a rounding and guessed";
-    }
-};
-
-const ::testing::Environment* const checks_for_guesses =
-    ::testing::AddGlobalTestEnvironment(new no_guesses);
-
 TEST(AbsSineAccurate, EveryFixtureArgumentIsCorrectlyRounded)
 {
-    int wrong = 0;
-    for (const auto& c : sine_cases) {
-        const double got = sine_detail::abs_sine_accurate(c.x);
-        if (std::bit_cast<std::uint64_t>(got) != std::bit_cast<std::uint64_t>(c.expected)) {
-            ADD_FAILURE() << c.group << " x = " << hex(c.x) << ": got " << hex(got) << ", expected "
-                          << hex(c.expected);
-            if (++wrong == 20) {
-                return;
-            }
-        }
-    }
+    sine_testing::expect_same_bits("hard cases", hard_cases, sine_detail::abs_sine_accurate);
+    sine_testing::expect_same_bits("spread cases", fast_cases, sine_detail::abs_sine_accurate);
 }
 
 TEST(AbsSineAccurate, NanAndInfinitiesGiveNan)
@@ -72,34 +44,66 @@ TEST(AbsSineAccurate, SignedZeroGivesPositiveZero)
 // cases: the rounding test must then refuse some of them, and never pass a
 // wrong one.  The precisions of the retries must decide every one.
 template <std::size_t N>
-void expect_sound_rounding_test(int& undecided)
+int undecided_cases(double largest = std::numeric_limits<double>::infinity())
 {
-    for (const auto& c : sine_cases) {
+    int undecided = 0;
+    sine_testing::same_bits_check check(std::to_string(N) + " words");
+    for (const auto& c : hard_cases) {
         const double size = c.x < 0 ? -c.x : c.x;
-        if (size < 0x1p-26) {
+        if (size < 0x1p-26 || size > largest) {
             continue;
         }
         double got = 0.0;
         if (sine_detail::try_abs_sine<N>(c.x, got)) {
-            EXPECT_EQ(got, c.expected) << N << " words, " << c.group << " x = " << hex(c.x);
+            check.check(c.x, got, c.expected, c.group);
         } else {
             ++undecided;
         }
     }
+    return undecided;
 }
 
 TEST(AbsSineAccurate, EveryPrecisionDecidesRightOrRefuses)
 {
-    int undecided_two = 0;
-    int undecided_three = 0;
-    int undecided_retries = 0;
-    expect_sound_rounding_test<2>(undecided_two);
-    expect_sound_rounding_test<3>(undecided_three);
-    expect_sound_rounding_test<12>(undecided_retries);
-    expect_sound_rounding_test<sine_detail::max_words>(undecided_retries);
+    const int undecided_two = undecided_cases<2>();
     EXPECT_GT(undecided_two, 0);
-    EXPECT_LT(undecided_three, undecided_two);
-    EXPECT_EQ(undecided_retries, 0);
+    EXPECT_LT(undecided_cases<3>(), undecided_two);
+    EXPECT_EQ(undecided_cases<12>(), 0);
+    EXPECT_EQ(undecided_cases<sine_detail::max_words>(), 0);
+}
+
+// The first step decides every argument up to pi, as the published worst
+// cases prove it must (sine_accurate.cpp); the fixtures hold those cases.
+TEST(AbsSineAccurate, SixWordsDecideEveryArgumentUpToPi)
+{
+    EXPECT_EQ(undecided_cases<6>(0x1.921fb54442d18p+1), 0);
+}
+
+// Where no precision of the ladder decides, the caller gets sine_undecided
+// naming the argument, never the nearest double to an undecided value.  The
+// ladder is cut to two words here, where the hard cases leave some undecided;
+// funkcja's own ladder reaches this branch for no known double.
+TEST(AbsSineZiv, ThrowsNamingTheArgumentWhenNoStepDecides)
+{
+    std::optional<sine_case> hard;
+    for (const auto& c : hard_cases) {
+        double ignored = 0.0;
+        if ((c.x < 0 ? -c.x : c.x) >= 0x1p-26 && !sine_detail::try_abs_sine<2>(c.x, ignored)) {
+            hard = c;
+            break;
+        }
+    }
+    ASSERT_TRUE(hard.has_value());
+    try {
+        sine_detail::abs_sine_ziv<2>(hard->x);
+        ADD_FAILURE() << "no exception for " << hex(hard->x);
+    } catch (const sine_undecided& undecided) {
+        EXPECT_TRUE(sine_testing::same_bits(undecided.argument(), hard->x));
+        EXPECT_NE(std::string(undecided.what()).find(hex(hard->x)), std::string::npos)
+            << undecided.what();
+    }
+    // A later step that decides answers instead.
+    EXPECT_TRUE(sine_testing::same_bits(sine_detail::abs_sine_ziv<2, 6>(hard->x), hard->expected));
 }
 
 using reduction_function = int (*)(double, double&, double&);

@@ -85,14 +85,20 @@ int main(int argc, char** argv)
         xs.push_back(x);
     }
     std::vector<double> ys(xs.size());
-    if (width) {
-        sine_detail::abs_sine_block_on(*width, xs.data(), ys.data(), xs.size());
-    } else {
-        for (std::size_t i = 0; i < xs.size(); ++i) {
-            ys[i] = accurate   ? sine_detail::abs_sine_accurate(xs[i])
-                    : products ? sine_detail::funkcja_with(*products, xs[i])
-                               : funkcja(xs[i]);
+    try {
+        if (width) {
+            sine_detail::abs_sine_block_on(*width, xs.data(), ys.data(), xs.size());
+        } else {
+            for (std::size_t i = 0; i < xs.size(); ++i) {
+                ys[i] = accurate   ? sine_detail::abs_sine_accurate(xs[i])
+                        : products ? sine_detail::funkcja_with(*products, xs[i])
+                                   : funkcja(xs[i]);
+            }
         }
+    } catch (const sine_undecided& undecided) {
+        // A failure of the proof: no result is printed for any argument.
+        std::fprintf(stderr, "%s\n", undecided.what());
+        return 1;
     }
     for (double y : ys) {
         if (std::printf("%a\n", y) < 0) {
@@ -102,12 +108,6 @@ int main(int argc, char** argv)
     }
     if (std::fflush(stdout) != 0 || std::ferror(stdin)) {
         std::fprintf(stderr, "blad: nie mozna pisac wyniku\n");
-        return 1;
-    }
-    // A guess is a failure of the proof, even where the guess was right.
-    if (const auto guesses = sine_detail::accurate_path_guesses(); guesses != 0) {
-        std::fprintf(stderr, "blad: dokladna sciezka zgadywala %llu razy\n",
-                     static_cast<unsigned long long>(guesses));
         return 1;
     }
     return 0;

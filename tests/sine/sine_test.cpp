@@ -1,4 +1,9 @@
+// funkcja and the block sine on the fixtures spread over every binade and on
+// the hard cases, each way of taking the products and each vector width
+// against funkcja bit for bit, and the block's chains and progressions.
 #include "calkowanie/sine.hpp"
+#include "same_bits.hpp"
+#include "sine_cases.hpp"
 #include "sine_internal.hpp"
 
 #include <gtest/gtest.h>
@@ -8,45 +13,26 @@
 #include <cstdint>
 #include <limits>
 #include <random>
+#include <string>
 #include <vector>
 
 using namespace calkowanie;
+using sine_testing::same_bits;
 
 namespace {
 
-struct sine_case {
-    double x;
-    double expected;
-};
-
-#include "sine_fast_cases.inc"
-
-bool same_bits(double x, double y)
+// Both fixture tables, for the tests that take every case.
+std::vector<sine_case> all_cases()
 {
-    return std::bit_cast<std::uint64_t>(x) == std::bit_cast<std::uint64_t>(y);
+    std::vector<sine_case> cases(std::begin(fast_cases), std::end(fast_cases));
+    cases.insert(cases.end(), std::begin(hard_cases), std::end(hard_cases));
+    return cases;
 }
 
-void expect_correctly_rounded(const sine_case* cases, std::size_t count)
+// Below 2^20 the short reduction serves; above, the exact one by pi/2.
+TEST(Funkcja, IsCorrectlyRoundedOnEveryFixture)
 {
-    int wrong = 0;
-    for (std::size_t i = 0; i < count; ++i) {
-        const double got = funkcja(cases[i].x);
-        if (!same_bits(got, cases[i].expected) && ++wrong <= 20) {
-            ADD_FAILURE() << std::hexfloat << "funkcja(" << cases[i].x << ") = " << got
-                          << ", correctly rounded " << cases[i].expected;
-        }
-    }
-    EXPECT_EQ(wrong, 0);
-}
-
-TEST(Funkcja, IsCorrectlyRoundedBelowTwoToTheTwenty)
-{
-    expect_correctly_rounded(sine_cases, std::size(sine_cases));
-}
-
-TEST(Funkcja, IsCorrectlyRoundedForHugeArguments)
-{
-    expect_correctly_rounded(sine_cases_huge, std::size(sine_cases_huge));
+    sine_testing::expect_same_bits("funkcja", all_cases(), funkcja);
 }
 
 // Whatever the fast path decides must be the correctly rounded value; the
@@ -75,27 +61,18 @@ TEST(FastPath, IsCorrectlyRoundedWheneverItDecides)
             // arguments; below, the block's leaves the tiniest to funkcja.
             std::size_t in_domain = 0;
             std::size_t decided = 0;
-            for (const sine_case& c : sine_cases) {
+            sine_testing::same_bits_check decisions("decided by the estimate");
+            for (const sine_case& c : fast_cases) {
                 const sine_detail::fast_path_estimate e = kind.estimate(c.x, products);
                 const bool counted = e.in_fast_domain && std::fabs(c.x) >= 0x1p-26;
                 in_domain += counted ? 1 : 0;
                 const double below = e.hi + (e.lo - e.err);
                 if (e.in_fast_domain && below == e.hi + (e.lo + e.err)) {
                     decided += counted ? 1 : 0;
-                    EXPECT_TRUE(same_bits(below, c.expected)) << std::hexfloat << c.x;
-                    EXPECT_TRUE(same_bits(funkcja(c.x), c.expected)) << std::hexfloat << c.x;
+                    decisions.check(c.x, below, c.expected, c.group);
                 }
             }
             EXPECT_GT(decided, in_domain * 9 / 10);
-        }
-    }
-}
-
-TEST(Funkcja, IsCorrectlyRoundedForTinyArguments)
-{
-    for (const sine_case& c : sine_cases) {
-        if (std::fabs(c.x) < 0x1p-26) {
-            EXPECT_TRUE(same_bits(funkcja(c.x), c.expected)) << std::hexfloat << c.x;
         }
     }
 }
@@ -145,29 +122,16 @@ TEST(Funkcja, GivesTheSameBitsWithDekkersAndWithFusedProducts)
     if (!sine_detail::scalar_products_available(scalar_products::fused)) {
         GTEST_SKIP() << "no FMA on this processor";
     }
-    std::vector<sine_case> cases(std::begin(sine_cases), std::end(sine_cases));
-    cases.insert(cases.end(), std::begin(sine_cases_huge), std::end(sine_cases_huge));
     for (scalar_products products : {scalar_products::dekker, scalar_products::fused}) {
-        int wrong = 0;
-        for (const sine_case& c : cases) {
-            const double got = sine_detail::funkcja_with(products, c.x);
-            if (!same_bits(got, c.expected) && ++wrong <= 20) {
-                ADD_FAILURE() << std::hexfloat << "products " << static_cast<int>(products) << ": "
-                              << c.x << " gives " << got << ", correctly rounded " << c.expected;
-            }
-        }
-        EXPECT_EQ(wrong, 0) << "products " << static_cast<int>(products);
+        sine_testing::expect_same_bits(
+            products == scalar_products::fused ? "fused products" : "Dekker's products",
+            all_cases(), [products](double x) { return sine_detail::funkcja_with(products, x); });
     }
-    int differ = 0;
+    sine_testing::same_bits_check fused_as_dekker("fused products against Dekker's");
     for (double x : mixed_arguments(300000)) {
-        const double dekker = sine_detail::funkcja_with(scalar_products::dekker, x);
-        const double fused = sine_detail::funkcja_with(scalar_products::fused, x);
-        if (!same_bits(dekker, fused) && ++differ <= 20) {
-            ADD_FAILURE() << std::hexfloat << "x = " << x << ": " << dekker << " with Dekker's, "
-                          << fused << " fused";
-        }
+        fused_as_dekker.check(x, sine_detail::funkcja_with(scalar_products::fused, x),
+                              sine_detail::funkcja_with(scalar_products::dekker, x));
     }
-    EXPECT_EQ(differ, 0);
 }
 
 // The vector widths this processor can run.
@@ -188,14 +152,11 @@ std::vector<sine_detail::vector_width> available_widths()
 bool same_as_funkcja(const std::vector<double>& xs, const std::vector<double>& ys,
                      double scale = 1.0)
 {
+    sine_testing::same_bits_check check("against funkcja times the scale", 5);
     for (std::size_t i = 0; i < xs.size(); ++i) {
-        if (!same_bits(ys[i], funkcja(xs[i]) * scale)) {
-            ADD_FAILURE() << std::hexfloat << "x = " << xs[i] << ": " << ys[i] << " instead of "
-                          << funkcja(xs[i]) * scale;
-            return false;
-        }
+        check.check(xs[i], ys[i], funkcja(xs[i]) * scale);
     }
-    return true;
+    return check.wrong() == 0;
 }
 
 TEST(AbsSineBlock, GivesFunkcjasBitsOnEveryVectorWidth)
@@ -225,8 +186,7 @@ TEST(AbsSineBlock, GivesFunkcjasBitsOnEveryVectorWidth)
 TEST(AbsSineBlock, IsCorrectlyRoundedOnTheHardCasesOnEveryVectorWidth)
 {
     using sine_detail::vector_width;
-    std::vector<sine_case> cases(std::begin(sine_cases), std::end(sine_cases));
-    cases.insert(cases.end(), std::begin(sine_cases_huge), std::end(sine_cases_huge));
+    const std::vector<sine_case> cases = all_cases();
     std::vector<double> xs;
     for (const sine_case& c : cases) {
         xs.push_back(c.x);
@@ -234,15 +194,10 @@ TEST(AbsSineBlock, IsCorrectlyRoundedOnTheHardCasesOnEveryVectorWidth)
     for (vector_width width : available_widths()) {
         std::vector<double> ys(xs.size());
         sine_detail::abs_sine_block_on(width, xs.data(), ys.data(), xs.size());
-        int wrong = 0;
+        sine_testing::same_bits_check check("width " + std::to_string(static_cast<int>(width)));
         for (std::size_t i = 0; i < cases.size(); ++i) {
-            if (!same_bits(ys[i], cases[i].expected) && ++wrong <= 20) {
-                ADD_FAILURE() << std::hexfloat << "width " << static_cast<int>(width) << ": "
-                              << cases[i].x << " gives " << ys[i] << ", correctly rounded "
-                              << cases[i].expected;
-            }
+            check.check(cases[i].x, ys[i], cases[i].expected, cases[i].group);
         }
-        EXPECT_EQ(wrong, 0) << "width " << static_cast<int>(width);
     }
 }
 
@@ -314,7 +269,7 @@ TEST(AbsSineBlock, AddsTheTermsItIsHandedInOrderBesideTheSine)
             std::vector<double> ys(sh.points);
             term_sum chain{terms.data(), sh.terms, -2.5};
             sine_detail::abs_sine_block_on(width, xs.data(), ys.data(), sh.points, &chain, h);
-            EXPECT_EQ(std::bit_cast<std::uint64_t>(chain.s), std::bit_cast<std::uint64_t>(expected));
+            EXPECT_TRUE(same_bits(chain.s, expected));
             EXPECT_TRUE(same_as_funkcja({xs.begin(), xs.begin() + sh.points}, ys, h));
         }
     }

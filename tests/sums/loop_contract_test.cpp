@@ -5,24 +5,23 @@
 // on one thread, on two, and with blocks of a few samples; none may throw.
 #include "calkowanie/calkowanie.hpp"
 #include "midpoint_sum.hpp"
+#include "random_arguments.hpp"
 
 #include <gtest/gtest.h>
 
-#include <array>
 #include <bit>
 #include <cmath>
 #include <cstdint>
 #include <limits>
 #include <optional>
-#include <ostream>
-#include <random>
 
 using namespace calkowanie;
+using calkowanie_test::argument_source;
+using calkowanie_test::arguments;
 
 namespace {
 
 constexpr double nan = std::numeric_limits<double>::quiet_NaN();
-constexpr double inf = std::numeric_limits<double>::infinity();
 
 // Longer runs are left out: the loop here walks them one sample at a time.
 constexpr std::uint64_t longest_reference_run = 3000;
@@ -60,96 +59,6 @@ bool same_result(double got, double expected)
     }
     return std::bit_cast<std::uint64_t>(got) == std::bit_cast<std::uint64_t>(expected);
 }
-
-struct arguments {
-    double a, b, n;
-};
-
-std::ostream& operator<<(std::ostream& out, const arguments& c)
-{
-    out.precision(17);
-    return out << "calkowanie(" << c.a << ", " << c.b << ", " << c.n << ")";
-}
-
-class argument_source {
-public:
-    explicit argument_source(std::uint64_t seed) : random_(seed) {}
-
-    arguments next()
-    {
-        const double a = limit();
-        // The upper limit near the lower one as often as far from it, in
-        // either direction, so that counts give runs of a few samples.
-        double b = limit();
-        if (pick(2) == 0 && std::isfinite(a)) {
-            b = a + (pick(2) == 0 ? -1.0 : 1.0) * magnitude_of(a) * power_of_ten(-17, 1);
-        }
-        return {a, b, count()};
-    }
-
-private:
-    std::mt19937_64 random_;
-
-    std::uint64_t pick(std::uint64_t choices)
-    {
-        return std::uniform_int_distribution<std::uint64_t>(0, choices - 1)(random_);
-    }
-
-    double uniform(double low, double high)
-    {
-        return std::uniform_real_distribution<double>(low, high)(random_);
-    }
-
-    double power_of_ten(int low, int high)
-    {
-        return std::pow(10.0, uniform(low, high));
-    }
-
-    static double magnitude_of(double x) { return x == 0.0 ? 1.0 : std::fabs(x); }
-
-    double signed_value(double magnitude) { return pick(2) == 0 ? magnitude : -magnitude; }
-
-    double limit()
-    {
-        switch (pick(8)) {
-            case 0: {
-                constexpr std::array<double, 7> special{0.0, -0.0, nan, inf, -inf, 3.141592653589793,
-                                                        1e300};
-                return special[pick(special.size())];
-            }
-            case 1:
-                return signed_value(power_of_ten(-300, 300));
-            case 2:
-                return signed_value(power_of_ten(-20, 20));
-            default:
-                return uniform(-1000.0, 1000.0);
-        }
-    }
-
-    double count()
-    {
-        switch (pick(10)) {
-            case 0: {
-                constexpr std::array<double, 6> special{0.0, -0.0, nan, inf, -inf, 1e300};
-                return special[pick(special.size())];
-            }
-            case 1:
-                return power_of_ten(-300, 0);  // tiny: a step far wider than the range
-            case 2:
-                return uniform(0.0, 2.0);  // one or two samples, or none
-            case 3:
-                return -uniform(0.0, 3000.0);
-            case 4:
-                return -std::floor(uniform(1.0, 3000.0));
-            case 5:
-                return power_of_ten(4, 300);  // long runs and lost steps
-            case 6:
-                return uniform(1.0, 3000.0);
-            default:
-                return std::floor(uniform(1.0, 3000.0));
-        }
-    }
-};
 
 TEST(LoopContract, ReversedLimitsWithANegativeCountGiveZero)
 {
@@ -194,7 +103,7 @@ TEST(LoopContract, RandomArgumentsGiveTheLoopsBitsAndNeverThrow)
                                  variant{"one thread, blocks of 7", one_thread, 7},
                                  variant{"two threads, blocks of 3", two_threads, 3}}) {
             double got = 0.0;
-            EXPECT_NO_THROW(got = calkowanie_in_blocks(c.a, c.b, c.n, v.options, v.block))
+            EXPECT_NO_THROW(got = calkowanie_in_blocks(midpoint_run(c.a, c.b, c.n), v.options, v.block))
                 << c << ' ' << v.what;
             EXPECT_TRUE(same_result(got, *expected))
                 << c << ' ' << v.what << ": " << got << " instead of " << *expected;

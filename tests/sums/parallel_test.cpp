@@ -3,11 +3,13 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <bit>
-#include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <cstdint>
+#include <mutex>
+#include <new>
+#include <optional>
 #include <ostream>
 #include <thread>
 #include <vector>
@@ -58,7 +60,7 @@ TEST(ParallelSum, GivesTheOneThreadBitsForEveryThreadCount)
             for (std::size_t block : {std::size_t{0}, std::size_t{1}, std::size_t{7}, std::size_t{64}}) {
                 integration_options forced;
                 forced.threads = threads;
-                const double got = calkowanie_in_blocks(c.a, c.b, c.n, forced, block);
+                const double got = calkowanie_in_blocks(midpoint_run(c.a, c.b, c.n), forced, block);
                 EXPECT_TRUE(same_bits(got, expected))
                     << c << " threads=" << threads << " block=" << block << ": " << got
                     << " instead of " << expected;
@@ -88,74 +90,157 @@ TEST(ParallelSum, StalledRunsGiveNanAndOthersDoNot)
     EXPECT_FALSE(std::isnan(calkowanie::calkowanie(0, 1, 1e6, two)));
 }
 
-// A thread that stops for a long while on a block it has claimed, as one that
-// another program pushed off its core: the others take its block over, and
-// the sum keeps the one-thread bits.  The calling thread and a helper in turn.
-TEST(ParallelSum, TakesOverTheBlockOfAStalledThread)
+// The calling thread's progress reports, and a way to hold it in one until a
+// helper has claimed a block: so that a test sees a helper at work however
+// the system schedules the threads.
+class claim_watch {
+public:
+    // Called by a helper on each claim.
+    void claimed(std::uint64_t block)
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        if (!first_) {
+            first_ = block;
+            changed_.notify_all();
+        }
+    }
+
+    // Waits until some helper has claimed a block, and returns the first.
+    std::uint64_t wait_for_claim()
+    {
+        std::unique_lock<std::mutex> lock(mutex_);
+        changed_.wait(lock, [this] { return first_.has_value(); });
+        return *first_;
+    }
+
+    // Lets the first claimer go on.
+    void release()
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        released_ = true;
+        changed_.notify_all();
+    }
+
+    void hold_until_released()
+    {
+        std::unique_lock<std::mutex> lock(mutex_);
+        changed_.wait(lock, [this] { return released_; });
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::optional<std::uint64_t> first_;
+    bool released_ = false;
+};
+
+// A helper that claims a block and then does not go on, as one that another
+// program pushed off its core: the calling thread makes that block itself
+// and adds it, and the sum keeps the one-thread bits.  The helper is held
+// until the block has been added without it.
+TEST(ParallelSum, MakesTheBlockOfAHeldHelperItself)
 {
-    const double a = -3;
-    const double b = 1000;
-    const double n = 2e7;
+    const midpoint_run run(-3, 1000, 2e6);
+    constexpr std::size_t block = 10000;
     integration_options one_thread;
     one_thread.threads = 1;
-    const double expected = calkowanie::calkowanie(a, b, n, one_thread);
-    const double h = (b - a) / n;
-    const point_plan plan = plan_points(a + h / 2.0, b, h, std::uint64_t{1} << 62);
-    ASSERT_EQ(plan.end, plan_end::ended);
-    for (unsigned stalled : {0u, 1u}) {
+    const double expected = calkowanie::calkowanie(run, one_thread);
+    for (unsigned threads : {2u, 3u}) {
+        claim_watch watch;
         thread_sum_probe probe;
-        std::atomic<bool> stopped{false};
-        probe.on_claim = [&](unsigned thread, std::uint64_t) {
-            if (thread == stalled && !stopped.exchange(true)) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        probe.on_claim = [&](unsigned helper, std::uint64_t claimed) {
+            watch.claimed(claimed);
+            if (helper == 1 && claimed == watch.wait_for_claim()) {
+                watch.hold_until_released();
             }
         };
-        const planned_sum part{plan, h, 0.0, 0, n};
-        const double got = sum_on_threads(part, 2, 10000, nullptr, &probe);
-        EXPECT_TRUE(same_bits(got, expected)) << "thread " << stalled << " stalled: " << got
-                                              << " instead of " << expected;
-        ASSERT_TRUE(stopped.load()) << "thread " << stalled << " claimed no block";
-        EXPECT_GE(probe.rescued.load(), 1u) << "thread " << stalled << " stalled";
+        std::optional<std::uint64_t> held;
+        bool released = false;
+        const progress_callback progress = [&](const integration_progress& p) {
+            if (!held) {
+                held = watch.wait_for_claim();
+            }
+            if (!released && p.samples_done >= (*held + 1) * block) {
+                released = true;
+                watch.release();
+            }
+        };
+        const double got = sum_on_threads(run, threads, block, &progress, &probe);
+        EXPECT_TRUE(same_bits(got, expected)) << threads << " threads: " << got << " instead of "
+                                              << expected;
+        EXPECT_TRUE(released) << threads << " threads";
+        EXPECT_GE(probe.made_again.load(), 1u) << threads << " threads";
     }
 }
 
-TEST(ParallelSum, ReportsGrowingProgressOnTheCallingThread)
+// One report after each block, on the calling thread, whatever the thread
+// count and however the threads are scheduled: the calling thread adds
+// every block.
+TEST(ParallelSum, ReportsEveryBlockOnTheCallingThread)
 {
+    // h = 1: the points 0.5, 1.5, ..., 100000.5, all exact.
+    const midpoint_run run(0, 100001, 100001);
     const auto caller = std::this_thread::get_id();
-    std::vector<integration_progress> reports;
-    bool all_on_caller = true;
-    integration_options options;
-    options.threads = 3;
-    options.on_progress = [&](const integration_progress& p) {
-        all_on_caller = all_on_caller && std::this_thread::get_id() == caller;
-        reports.push_back(p);
-    };
-    // Ten thousand blocks: the threads claim them as they come free, and the
-    // calling thread reports between its own. How many reports it makes
-    // depends on the scheduler (a helper may take a long stretch of blocks
-    // while the caller waits for a core), so only a few are required; the
-    // run is long enough, tens of milliseconds, that the caller adds blocks
-    // of its own more than once however busy the machine is.
-    calkowanie_in_blocks(0, 1, 3e7, options, 3000);
-
-    EXPECT_TRUE(all_on_caller);
-    ASSERT_GE(reports.size(), 2u);
-    for (std::size_t i = 1; i < reports.size(); ++i) {
-        EXPECT_GT(reports[i].samples_done, reports[i - 1].samples_done);
+    for (unsigned threads : {1u, 2u, 3u, 8u}) {
+        std::vector<std::uint64_t> done;
+        bool all_on_caller = true;
+        integration_options options;
+        options.threads = threads;
+        options.on_progress = [&](const integration_progress& p) {
+            all_on_caller = all_on_caller && std::this_thread::get_id() == caller;
+            EXPECT_EQ(p.samples_expected, 100001.0);
+            done.push_back(p.samples_done);
+        };
+        calkowanie_in_blocks(run, options, 3000);
+        EXPECT_TRUE(all_on_caller) << threads << " threads";
+        // 33 whole blocks of 3000, then the last 2 samples.
+        ASSERT_EQ(done.size(), 34u) << threads << " threads";
+        for (std::size_t i = 0; i + 1 < done.size(); ++i) {
+            EXPECT_EQ(done[i], 3000 * (i + 1)) << threads << " threads";
+        }
+        EXPECT_EQ(done.back(), 100001u) << threads << " threads";
     }
-    EXPECT_LE(reports.back().samples_done, 30000000u);
-    EXPECT_NEAR(reports.back().samples_expected, 3e7, 1e-6);
 }
 
-TEST(OneThreadSum, ReportsProgressEveryBlock)
+struct stop_here {};
+
+// An exception from the progress callback reaches the caller, on any thread
+// count, once the helpers have stopped; nothing aborts.
+TEST(ParallelSum, PassesOnAnExceptionFromTheCallback)
 {
-    std::vector<std::uint64_t> done;
-    integration_options options;
-    options.threads = 1;
-    options.on_progress = [&](const integration_progress& p) { done.push_back(p.samples_done); };
-    calkowanie_in_blocks(0, 1, 1000, options, 100);
-    EXPECT_EQ(done.size(), 10u);
-    EXPECT_EQ(done.front(), 100u);
+    for (unsigned threads : {1u, 2u, 3u, 8u}) {
+        int calls = 0;
+        integration_options options;
+        options.threads = threads;
+        options.on_progress = [&](const integration_progress&) {
+            if (++calls == 3) {
+                throw stop_here{};
+            }
+        };
+        EXPECT_THROW(calkowanie::calkowanie(0, 1000, 3e8, options), stop_here) << threads;
+        EXPECT_EQ(calls, 3) << threads;
+    }
+}
+
+// An exception in a helper (here from the test's hook, where a failed
+// allocation or any other fault would come from) reaches the caller too.
+TEST(ParallelSum, PassesOnAnExceptionFromAHelper)
+{
+    const midpoint_run run(0, 1000, 3e7);
+    for (unsigned threads : {2u, 8u}) {
+        claim_watch watch;
+        thread_sum_probe probe;
+        probe.on_claim = [&](unsigned, std::uint64_t claimed) {
+            watch.claimed(claimed);
+            throw std::bad_alloc();
+        };
+        // The calling thread goes on once a helper has failed.
+        const progress_callback progress = [&](const integration_progress&) {
+            watch.wait_for_claim();
+        };
+        EXPECT_THROW(sum_on_threads(run, threads, 10000, &progress, &probe), std::bad_alloc)
+            << threads;
+    }
 }
 
 }  // namespace

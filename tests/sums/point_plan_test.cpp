@@ -1,6 +1,7 @@
 // The planned points against the loop that defines them: x += h one step at
 // a time, stopping when b > x fails or when a step no longer moves x.
-#include "calkowanie/point_plan.hpp"
+#include "point_plan.hpp"
+#include "walked_loop.hpp"
 
 #include <gtest/gtest.h>
 
@@ -17,25 +18,8 @@ using namespace calkowanie;
 
 namespace {
 
-struct walk {
-    std::vector<double> points;
-    bool stalled = false;
-};
-
-walk walk_one_step_at_a_time(double first, double b, double h, std::size_t most)
-{
-    walk w;
-    for (double x = first; b > x && w.points.size() < most;) {
-        w.points.push_back(x);
-        const double next = x + h;
-        if (next == x) {
-            w.stalled = true;
-            break;
-        }
-        x = next;
-    }
-    return w;
-}
+using calkowanie_test::walk_loop;
+using calkowanie_test::walked_loop;
 
 struct plan_case {
     const char* what;
@@ -80,23 +64,31 @@ bool same_bits(double x, double y)
     return std::bit_cast<std::uint64_t>(x) == std::bit_cast<std::uint64_t>(y);
 }
 
-// Every planned point, read in pieces of awkward lengths, against the walk.
+// Every planned point, read in pieces of awkward lengths, against the walk
+// (its first `most` points, when it is longer).
 ::testing::AssertionResult plan_matches_walk(const plan_case& c, std::size_t most)
 {
-    const walk w = walk_one_step_at_a_time(c.first, c.b, c.h, most);
-    const point_plan plan = plan_points(c.first, c.b, c.h, most);
-    if (plan.samples != w.points.size()) {
-        return ::testing::AssertionFailure()
-               << plan.samples << " points planned, " << w.points.size() << " walked";
-    }
-    const bool stalled = plan.end == plan_end::stalled;
-    if (stalled != w.stalled) {
-        return ::testing::AssertionFailure() << "stalled " << stalled << ", walk " << w.stalled;
+    const walked_loop w = walk_loop(c.first, c.b, c.h, most);
+    const point_plan plan = plan_points(c.first, c.b, c.h);
+    if (w.longer) {
+        if (plan.samples <= most) {
+            return ::testing::AssertionFailure()
+                   << plan.samples << " points planned, more than " << most << " walked";
+        }
+    } else {
+        if (plan.samples != w.points.size()) {
+            return ::testing::AssertionFailure()
+                   << plan.samples << " points planned, " << w.points.size() << " walked";
+        }
+        if (plan.stalled != w.stalled) {
+            return ::testing::AssertionFailure()
+                   << "stalled " << plan.stalled << ", walk " << w.stalled;
+        }
     }
     std::vector<double> got(w.points.size());
     for (std::size_t begin = 0; begin < got.size();) {
         const std::size_t length = std::min<std::size_t>(got.size() - begin, 1 + begin % 997);
-        fill_points(plan, begin, length, got.data() + begin);
+        fill_points(plan.stretches, begin, length, got.data() + begin);
         begin += length;
     }
     for (std::size_t k = 0; k < got.size(); ++k) {
@@ -132,35 +124,17 @@ TEST(PointPlan, GivesTheWalkedPointsForRandomSteps)
     }
 }
 
-TEST(PointPlan, StopsAtTheLimitAndGoesOnFromThere)
-{
-    const plan_case c{"ordinary run", 0.05, 1000, 0.1};
-    const walk w = walk_one_step_at_a_time(c.first, c.b, c.h, 20000);
-    const point_plan part = plan_points(c.first, c.b, c.h, 7777);
-    EXPECT_EQ(part.samples, 7777u);
-    EXPECT_EQ(part.end, plan_end::more);
-    EXPECT_TRUE(same_bits(part.next_point, w.points[7777]));
-
-    const point_plan rest = plan_points(part.next_point, c.b, c.h, 20000);
-    EXPECT_EQ(rest.end, plan_end::ended);
-    EXPECT_EQ(part.samples + rest.samples, w.points.size());
-
-    // A limit met exactly at b: nothing is left.
-    const point_plan all = plan_points(c.first, c.b, c.h, w.points.size());
-    EXPECT_EQ(all.end, plan_end::ended);
-}
-
 TEST(PointPlan, HoldsAFewStretchesPerBinadeNotOnePerPoint)
 {
     // 10^9 points on [0, 1000]: some 30 binades.
     const double h = 1000 / 1e9;
-    const point_plan long_run = plan_points(h / 2, 1000, h, std::uint64_t{1} << 62);
-    EXPECT_EQ(long_run.end, plan_end::ended);
+    const point_plan long_run = plan_points(h / 2, 1000, h);
+    EXPECT_FALSE(long_run.stalled);
     EXPECT_NEAR(static_cast<double>(long_run.samples), 1e9, 2.0);
     EXPECT_LT(long_run.stretches.size(), 200u);
 
     // Every binade of the doubles, both signs.
-    const point_plan widest = plan_points(-1e308, 1e308, 1e300, std::uint64_t{1} << 62);
+    const point_plan widest = plan_points(-1e308, 1e308, 1e300);
     EXPECT_LT(widest.stretches.size(), 20000u);
 }
 
@@ -170,8 +144,8 @@ TEST(PointPlan, FindsAStallFarIntoTheRunAtOnce)
     // 2^-28 = 3.7e-9 apart.  Below, a step moves a point by at most
     // 2^-29 = 1.9e-9, so the stall comes after more than 2^24 / 2^-29 = 9e15
     // samples: walking there would take years.
-    const point_plan plan = plan_points(0.5e-9, 1e10, 1e-9, std::uint64_t{1} << 62);
-    EXPECT_EQ(plan.end, plan_end::stalled);
+    const point_plan plan = plan_points(0.5e-9, 1e10, 1e-9);
+    EXPECT_TRUE(plan.stalled);
     EXPECT_GT(plan.samples, std::uint64_t{1} << 53);
 }
 

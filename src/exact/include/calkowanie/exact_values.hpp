@@ -28,6 +28,7 @@
 #pragma once
 
 #include "calkowanie/double_double.hpp"
+#include "calkowanie/midpoint_run.hpp"
 
 #include <cmath>
 
@@ -78,15 +79,15 @@ method_error_bound midpoint_error_bound(double a, double b, double n);
 // a <= b; NaN if no count below 2^52 reaches it.
 double smallest_count_within(double a, double b, double tolerance);
 
-// The loop as calkowanie runs it for a < b, from its own points
-// (point_plan.hpp): how many samples it takes (NaN when it stalls or never
-// ends), its step h' = fl((b - a) / n), and T = h' times the sum of |sin| over
-// its points in real arithmetic: the estimate less its floating-point
-// rounding.  Where the points drift from the rule's, T differs from the exact
-// midpoint sum, and the loop may take another number of samples than the
-// rule's midpoint_samples(n).  Costs about what exact_midpoint_sum does,
-// and nothing where the loop's points are the rule's (an exact step, no
-// drift): T is then the rule's sum, passed as `rule_sum`.
+// The loop as calkowanie runs it, from the run's description
+// (midpoint_run.hpp): how many samples it takes (NaN when it stalls), its
+// step h' = fl((b - a) / n), and T = h' times the sum of |sin| over its own
+// points in real arithmetic: the estimate less its floating-point rounding.
+// Where the points drift from the rule's, T differs from the exact midpoint
+// sum, and the loop may take another number of samples than the rule.  Costs
+// about what exact_midpoint_sum does, and nothing where the loop's points
+// are the rule's (an exact step, no drift): T is then the rule's sum, passed
+// as `rule_sum`.  Empty for limits a >= b.
 struct loop_points_sum {
     double samples = 0.0;
     double step = 0.0;
@@ -96,7 +97,7 @@ struct loop_points_sum {
     bool near_zero = false;
 };
 
-loop_points_sum loop_exact_sum(double a, double b, double n, const double_double& rule_sum);
+loop_points_sum loop_exact_sum(const midpoint_run& run, const double_double& rule_sum);
 
 // A bound on |estimate - exact midpoint sum| for the loop's estimate of the
 // run `loop` describes, whose rule has `rule_samples` points of step
@@ -105,10 +106,10 @@ double loop_rounding_bound(const loop_points_sum& loop, double estimate,
                            const double_double& exact_sum, double rule_samples,
                            double rule_step);
 
-// The same before the run, from its plan alone, given a bound on the exact
-// midpoint sum: larger, and proved for the run the count (a, b, n) plans.
-// Infinity where the loop would stall or take no sample.
-double loop_rounding_bound_before_run(double a, double b, double n, double exact_sum);
+// The same before the run, from its description alone, given a bound on the
+// exact midpoint sum: larger, and proved for that very run.  Infinity where
+// the loop would stall or take no sample.
+double loop_rounding_bound_before_run(const midpoint_run& run, double exact_sum);
 
 // A bound on |fl(exact midpoint sum) - exact midpoint sum| for --exact-sum:
 // half a unit in the last place and the exact sum's accuracy.

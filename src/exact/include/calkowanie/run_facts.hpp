@@ -35,6 +35,8 @@ struct run_facts {
     bool fractional_count() const { return midpoint_samples(n) != n; }
 };
 
-void add_exact_values(run_facts& facts, bool exact_sum);
+// The exact values for the run `run` describes, whose estimate is in
+// `facts`, as the loop (or, with exact_sum, as --exact-sum) gave it.
+void add_exact_values(run_facts& facts, bool exact_sum, const midpoint_run& run);
 
 }  // namespace calkowanie

@@ -86,6 +86,10 @@ std::string exact_sum_too_long(const std::string& count, const std::string& step
 // More threads asked for than the process may use: a warning, the run goes on.
 std::string threads_cut(unsigned asked, unsigned usable);
 
+// The sine could not decide the rounding of |sin x| (calkowanie::sine_undecided);
+// `argument` is x as a hexadecimal double.
+std::string sine_undecided(const std::string& argument);
+
 // Output that could not be written.
 std::string result_not_written();
 std::string file_not_written(const std::string& quoted_file, const std::error_code& error);

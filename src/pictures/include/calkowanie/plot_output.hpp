@@ -11,10 +11,13 @@
 
 namespace calkowanie {
 
+class midpoint_run;
+
 // False, with the message on standard error, when the file cannot be written.
-// The run's facts need the exact values (add_exact_values) for the title.
-bool write_rectangles_picture(const std::string& file, const run_facts& run,
-                              const std::optional<typed_limits>& typed);
+// The run's facts need the exact values (add_exact_values) for the title;
+// `run` is the same run as planned for the sum (midpoint_run.hpp).
+bool write_rectangles_picture(const std::string& file, const run_facts& facts,
+                              const midpoint_run& run, const std::optional<typed_limits>& typed);
 bool write_errors_picture(const std::string& file, const std::vector<run_facts>& rows,
                           const std::optional<typed_limits>& typed);
 

@@ -21,8 +21,9 @@
 // Long runs are spread over the processors the process may use.  The threads
 // still add the terms one after another in the order above, so every thread
 // count gives the same double, bit for bit.  The points are the loop's own
-// doubles, but computed a stretch at a time rather than walked (point_plan.hpp),
-// so that a stall far into a run is found before any sine is taken.
+// doubles, but computed a stretch at a time rather than walked
+// (midpoint_run.hpp), so that a stall far into a run is found before any sine
+// is taken.
 //
 // Arguments that cannot give a result:
 //   * a step that is not greater than zero, or NaN (a count of zero or below,
@@ -44,11 +45,13 @@
 
 namespace calkowanie {
 
+class midpoint_run;
+
 double calkowanie(double a, double b, double n);
 
 struct integration_progress {
     std::uint64_t samples_done;
-    // About (b - a) / h; a fractional count makes it inexact.
+    // The run's samples in all (midpoint_run::loop_samples).
     double samples_expected;
 };
 
@@ -63,5 +66,10 @@ struct integration_options {
 };
 
 double calkowanie(double a, double b, double n, const integration_options& options);
+
+// The same for a run already described (midpoint_run.hpp), which is not
+// planned again: calkowanie(midpoint_run(a, b, n), options) is
+// calkowanie(a, b, n, options).
+double calkowanie(const midpoint_run& run, const integration_options& options = {});
 
 }  // namespace calkowanie

@@ -1,10 +1,9 @@
 // A line on standard error that shows how far a long computation has got.
 #pragma once
 
-#include "calkowanie/calkowanie.hpp"
-
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 namespace calkowanie {
@@ -31,11 +30,13 @@ public:
 
     bool active() const { return active_; }
 
-    // Cheap unless it is time to redraw: the line appears once the run has
-    // lasted about a second, then changes a few times a second.  It is kept
-    // within the terminal's width, shortened rather than wrapped; the time
-    // left is told in seconds up to days, and beyond a year as very long.
-    void update(const integration_progress& progress);
+    // `done` of about `expected` steps of work taken so far (the samples of
+    // a run, or of all the runs of a command).  Cheap unless it is time to
+    // redraw: the line appears once the work has lasted about a second, then
+    // changes a few times a second.  It is kept within the terminal's width,
+    // shortened rather than wrapped; the time left is told in seconds up to
+    // days, and beyond a year as very long.
+    void update(std::uint64_t done, double expected);
 
     // Blanks the line, so that the screen goes on as if it had never been.
     void erase();

@@ -23,49 +23,39 @@
 // binade): each point is then a stretch of its own, and a plan can hold a few
 // thousand of them (there are 2 * 2046 binades).  A step lost in rounding is
 // found here, before any sine is taken.
+//
+// Private to the sums: other libraries see a plan through midpoint_run.
 #pragma once
+
+#include "calkowanie/midpoint_run.hpp"
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 namespace calkowanie {
 
-// Points begin, begin + 1, ..., begin + count - 1 of the run are
-// first + i * step, i = 0 .. count - 1.  A lone point has step 0.
-struct point_stretch {
-    std::uint64_t begin;
-    std::uint64_t count;
-    double first;
-    double step;
-};
-
-enum class plan_end : std::uint8_t {
-    ended,    // a point reached b: the plan holds the whole rest of the run
-    more,     // the plan holds max_samples points; the run goes on from next_point
-    stalled,  // adding h no longer moves the point: there is no result
-};
-
 struct point_plan {
     std::vector<point_stretch> stretches;
     std::uint64_t samples = 0;
-    plan_end end = plan_end::ended;
-    // The first point after the plan, when end is more.
-    double next_point = 0.0;
+    // Adding h no longer moves the last point: there is no result.
+    bool stalled = false;
 };
 
-// The points from `first` on, at most max_samples of them.  h > 0.
-point_plan plan_points(double first, double b, double h, std::uint64_t max_samples);
+// The points from `first` on while b > x.  h > 0.
+point_plan plan_points(double first, double b, double h);
 
-// Where point k of the plan is, which must be planned: the stretch holding
-// it (an index into plan.stretches) and its offset there.
+// Where point k is, which must be planned: the stretch holding it (an index
+// into `stretches`) and its offset there.
 struct point_place {
     std::size_t stretch;
     std::uint64_t offset;
 };
-point_place place_of(const point_plan& plan, std::uint64_t k);
+point_place place_of(std::span<const point_stretch> stretches, std::uint64_t k);
 
-// out[i] = point begin + i of the plan, for i < count; all must be planned.
-void fill_points(const point_plan& plan, std::uint64_t begin, std::size_t count, double* out);
+// out[i] = point begin + i, for i < count; all must be planned.
+void fill_points(std::span<const point_stretch> stretches, std::uint64_t begin,
+                 std::size_t count, double* out);
 
 }  // namespace calkowanie

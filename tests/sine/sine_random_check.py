@@ -8,8 +8,8 @@ draws N arguments (default 10^6, or the environment's
 CALKOWANIE_LONG_COUNT, which CI sets; a third uniform on [0, 1000], a third
 across the binades from 2^-1074 to 2^1023, a third within 2^20 ulps of a
 multiple of pi/2 up to 10^6 pi/2; random signs), runs the program
-SINE_CHECK (tests/sine/sine_check.cpp) on them and compares every result, bit for
-bit, with |sin x| rounded to nearest from mpmath (sine_reference.py).
+SINE_CHECK (sine_check.cpp beside this file) on them and compares every result, bit for
+bit, with |sin x| rounded to nearest from mpmath (tools/sine_reference.py).
 With --products P (dekker, fused) they go through funkcja with its exact
 products taken that way; with --width W (sse2, avx2, avx2_fma, avx512)
 through the block sine on that vector width instead of funkcja.  What the
@@ -26,7 +26,7 @@ import time
 
 import mpmath
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools"))
 import sine_reference  # noqa: E402
 
 # The reference starts at 128 bits; its own rounding test raises the

@@ -124,7 +124,7 @@ double_double sum_far_from_zero(const point_progression& points)
     const bool backwards = points.step.centred() < 0.0;
     const turn_fraction step = backwards ? -points.step : points.step;
     turn_fraction angle = backwards ? -points.first : points.first;
-    const double_double g = step.centred();  // in [0, 1/2]
+    const double_double g = abs(step.centred());  // in [0, 1/2]
     stretch_sums sums(g);
     const double count = points.count;
     for (double p = 0.0; p < count;) {
@@ -161,9 +161,10 @@ double_double sum_far_from_zero(const point_progression& points)
     return sums.total();
 }
 
-// Near zero the points are x_0 + k d themselves, d > 0, and the kink at 0 splits them in two
-// stretches at most.  Each stretch's middle point, (x_p + x_q) / 2, lies on
-// the stretch's side of 0 at least half as far out as its outer end.
+// Near zero the points are x_0 + k d themselves, d > 0, and the kink at 0
+// splits them in two stretches at most.  Each stretch's middle point,
+// (x_p + x_q) / 2, lies on the stretch's side of 0 at least half as far out
+// as its outer end.
 double_double sum_near_zero(const point_progression& points)
 {
     const double_double& first = points.first_point;

@@ -91,13 +91,15 @@ double accuracy_of(double value, double samples, double step, bool near_zero)
 // The floating-point part, |E - T|, for N samples of step h'.
 double float_part(double samples, double step, double estimate, double loop_sum)
 {
-    const double sum_term = rounded_up::product({std::fmax(samples - 1.0, 0.0), unit, estimate});
+    const double sum_term =
+        rounded_up::product({std::fmax(samples - 1.0, 0.0), unit, estimate});
     const double term_roundings = rounded_up::product({0x1p-52 + 0x1p-104, loop_sum});
-    const double subnormals = rounded_up::product({samples, 0x1p-1074, 0.5, subnormal_factor(step)});
+    const double subnormals =
+        rounded_up::product({samples, 0x1p-1074, 0.5, subnormal_factor(step)});
     return rounded_up::sum(rounded_up::sum(sum_term, term_roundings), subnormals);
 }
 
-// A bound on |T - S| from the plan alone (see above).
+// A bound on |T - S| from the run's description alone (see above).
 double drift_bound(const midpoint_run& run, const double_double& h)
 {
     const double a = run.a();
@@ -122,7 +124,8 @@ double drift_bound(const midpoint_run& run, const double_double& h)
         // 2^-98 of the sizes they are made from, then rounded once.
         const double_double alpha = two_difference(stretch.first, a) - (begin + 0.5) * h;
         const double_double last = alpha + (length - 1.0) * (stretch.step - h);
-        const double ends = rounded_up::sum(std::fabs(alpha.to_double()), std::fabs(last.to_double()));
+        const double ends =
+            rounded_up::sum(std::fabs(alpha.to_double()), std::fabs(last.to_double()));
         const double size = rounded_up::sum(
             rounded_up::sum(std::fabs(stretch.first - a),
                             rounded_up::product({begin + length, std::fabs(h.hi)})),
@@ -137,16 +140,6 @@ double drift_bound(const midpoint_run& run, const double_double& h)
                         rounded_up::product({run.step(), moved})),
         rounded_up::product({run.step(), more_or_fewer}));
 }
-
-// (b - a) / n to double-double accuracy, as midpoint_points takes it.
-double_double rule_step(double a, double b, double n)
-{
-    return midpoint_points(a, b, n).width_step();
-}
-
-}  // namespace
-
-namespace {
 
 // Whether the loop's points are the rule's, a + (k + 1/2) h, every one: h is
 // a double, and each stretch starts on the rule's point and steps by h.
@@ -166,6 +159,12 @@ bool points_are_the_rules(const midpoint_run& run)
         }
     }
     return true;
+}
+
+// (b - a) / n to double-double accuracy, as midpoint_points takes it.
+double_double rule_step(double a, double b, double n)
+{
+    return midpoint_points(a, b, n).width_step();
 }
 
 }  // namespace
@@ -210,12 +209,11 @@ double loop_rounding_bound(const loop_points_sum& loop, double estimate,
     const double accuracy =
         rounded_up::sum(accuracy_of(loop_sum, loop.samples, loop.step, loop.near_zero),
                         accuracy_of(rule_sum, rule_samples, rule_step_size, loop.near_zero));
-    const double bound = rounded_up::sum(
+    return rounded_up::sum(
         rounded_up::sum(float_part(loop.samples, loop.step, std::fabs(estimate),
                                    rounded_up::sum(loop_sum, accuracy)),
                         difference),
         accuracy);
-    return std::fmin(bound, infinity);
 }
 
 double loop_rounding_bound_before_run(const midpoint_run& run, double rule_sum)

@@ -205,12 +205,12 @@ TEST(LoopRoundingBound, HoldsForTheLoop)
         const double_double exact = exact_midpoint_sum(r.a, r.b, r.n);
         const double estimate = calkowanie::calkowanie(r.a, r.b, r.n);
         const double rounding = (estimate - exact).to_double();
-        const double bound = loop_rounding_bound(loop_exact_sum(midpoint_run(r.a, r.b, r.n), exact), estimate, exact,
+        const midpoint_run run(r.a, r.b, r.n);
+        const double bound = loop_rounding_bound(loop_exact_sum(run, exact), estimate, exact,
                                                  midpoint_samples(r.n), (r.b - r.a) / r.n);
         EXPECT_LE(std::fabs(rounding), bound);
         EXPECT_LT(bound, 1e-30 + 2 * std::fabs(rounding) + 1e-6 * std::fabs(estimate));
-        EXPECT_LE(bound, loop_rounding_bound_before_run(midpoint_run(r.a, r.b, r.n),
-                                                        exact.to_double() * 1.01));
+        EXPECT_LE(bound, loop_rounding_bound_before_run(run, exact.to_double() * 1.01));
     }
 }
 

@@ -43,15 +43,16 @@
 //
 // Before a run (--tolerance chooses a count before there is an estimate)
 // neither E nor T is known, and working T out for every count tried would
-// cost too much; a bound from the plan alone takes their place:
+// cost too much; a bound from the run's description alone takes their place:
 //   |T - S| <= |h' - h| M + h' sum over k < min(N, M) of |x_k - y_k| + h' |N - M|,
 // since |sin| moves no more than its argument and is at most 1; on a stretch
-// of the plan x_k - y_k = alpha + i beta is linear in i, so |x_k - y_k| is
+// of the run x_k - y_k = alpha + i beta is linear in i, so |x_k - y_k| is
 // convex and its sum over the stretch's L points is at most L times the mean
 // of its first and last values.  Then
 //   T <= S + that,  S <= the true area plus the rule's bound,
 //   sum p_k <= (1 + u)^2 T + N 2^-1075 (1 + h' (1 + u)),
-//   E <= sum p_k (1 + u)^(N - 1) <= sum p_k (1 + 2 (N - 1) u)  for (N - 1) u <= 1/2,
+//   E <= sum p_k (1 + u)^(N - 1) <= sum p_k (1 + 2 (N - 1) u)  for (N - 1) u <= 1/2
+// (each addition is also (s + p) (1 + d), |d| <= u, and e^x <= 1 + 2x there),
 // and these go into the bound above in place of E, T and |T - S|.
 #include "calkowanie/exact_values.hpp"
 

@@ -1,6 +1,7 @@
 #include "calkowanie/run_refusal.hpp"
 
 #include "calkowanie/messages.hpp"
+#include "calkowanie/midpoint_run.hpp"
 
 #include <charconv>
 #include <cmath>
@@ -39,7 +40,7 @@ std::optional<std::string> refuse_range(double a, double b)
     return std::nullopt;
 }
 
-std::optional<std::string> refuse_run(double a, double b, double n)
+std::optional<std::string> refuse_rule_run(double a, double b, double n)
 {
     if (auto refusal = refuse_range(a, b)) {
         return refusal;
@@ -53,14 +54,31 @@ std::optional<std::string> refuse_run(double a, double b, double n)
     if (a == b) {
         return std::nullopt;
     }
-    // The same arithmetic as the sum's first step, so that the verdict is the
-    // sum's own: no midpoint below b means no rectangle at all.
-    const double h = (b - a) / n;
-    if (h == 0.0) {
+    // The rule's midpoints are a + (k + 1/2) h for k + 1/2 < n: none for
+    // n <= 1/2, whatever the doubles make of a + h/2.
+    if (!(n > 0.5)) {
+        return messages::count_too_small(quoted(n), quoted(b));
+    }
+    if ((b - a) / n == 0.0) {
         return stalled_step_message(a, b, n);
     }
-    if (!(b > a + h / 2.0)) {
-        return messages::count_too_small(quoted(n), quoted(b));
+    return std::nullopt;
+}
+
+std::optional<std::string> refuse_run(double a, double b, double n)
+{
+    if (auto refusal = refuse_rule_run(a, b, n)) {
+        return refusal;
+    }
+    if (a == b) {
+        return std::nullopt;
+    }
+    // The loop's own verdict, from the run the sums describe: the rule has a
+    // midpoint below b, but the double a + h/2 may round to b or past it,
+    // and then the loop has no sample.
+    const midpoint_run run(a, b, n);
+    if (run.loop_samples() == 0) {
+        return messages::loop_without_sample(quoted(n), quoted(b));
     }
     return std::nullopt;
 }

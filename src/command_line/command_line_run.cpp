@@ -181,7 +181,7 @@ int run_table(const command_line_request& request, const report_style& style,
             integrator.finish();
             return fail(stalled_step_message(run.a(), run.b(), run.n()));
         }
-        add_exact_values(facts, request.exact_sum);
+        add_exact_values(facts, request.exact_sum, run);
         if (!request.json) {
             // Each row as soon as it is known: the last ones take longest.
             integrator.finish();
@@ -193,12 +193,16 @@ int run_table(const command_line_request& request, const report_style& style,
     integrator.finish();
     if (request.json) {
         write_table_json(std::cout, rows);
-    } else if (!request.exact_sum) {
+    } else {
+        write_table_notes(std::cout, rows);
+    }
+    if (!request.json && !request.exact_sum && request.a < request.b) {
         // Where the bounds say more subintervals stop helping: the count
-        // with the least bound on the whole error.
-        const double best = count_for_tolerance(request.a, request.b, 0x1p-1074, false)
-                                .least_error_count;
-        if (best < request.n) {
+        // with the least bound on the whole error (none on a range of
+        // width 0, where every bound is 0).
+        const tolerance_choice least = count_for_tolerance(request.a, request.b, 0x1p-1074, false);
+        const double best = least.least_error_count;
+        if (least.least_error > 0.0 && std::isfinite(least.least_error) && best < request.n) {
             std::cout << "uwaga: powyzej okolo " << count_text(best)
                       << " przedzialow gwarantowany blad juz nie maleje: ograniczenie"
                          " zaokraglen petli rosnie szybciej, niz maleje ograniczenie bledu"
@@ -224,7 +228,7 @@ int run_once(const command_line_request& request, const report_style& style,
     }
     // The picture's title shows the true area too.
     if (style.error || request.tolerance || !request.plot.empty()) {
-        add_exact_values(facts, request.exact_sum);
+        add_exact_values(facts, request.exact_sum, run);
     }
     if (request.tolerance && !(std::fabs(facts.error()) <= *request.tolerance)) {
         // The bound says this cannot happen; were it wrong, no result is
@@ -308,7 +312,8 @@ int run_command_line(int argc, const char* const* argv)
         }
         request.n = *chosen;
     }
-    if (const auto refusal = refuse_run(request.a, request.b, request.n)) {
+    if (const auto refusal = request.exact_sum ? refuse_rule_run(request.a, request.b, request.n)
+                                               : refuse_run(request.a, request.b, request.n)) {
         return fail(*refusal);
     }
     if (const unsigned usable = usable_processors(); request.threads > usable) {

@@ -21,7 +21,11 @@ void line(std::ostream& out, const std::string& label, const std::string& value)
 // The format for the estimate and the true area side by side: with the
 // default digits, enough of them to show where the two differ, and one more
 // (at most 17), so that the very difference the report is about is seen.
-// --digits and --shortest are the user's own choice and stay.
+// Two texts that differ at some count of digits can round back together at
+// the next (0.0051150914945 and ...4954 at 10 digits and at 11), so the count
+// is the smallest from which the texts differ at every count up to 17, where
+// any two doubles read differently.  --digits and --shortest are the user's
+// own choice and stay.
 number_format telling_apart(double estimate, double area, const number_format& numbers)
 {
     if (numbers.shortest || numbers.exact || estimate == area || !std::isfinite(area)) {
@@ -29,14 +33,15 @@ number_format telling_apart(double estimate, double area, const number_format& n
     }
     constexpr int most_digits = 17;
     number_format wider = numbers;
-    for (int digits = numbers.digits; digits <= most_digits; ++digits) {
+    int apart_from = most_digits;
+    for (int digits = most_digits - 1; digits >= numbers.digits; --digits) {
         wider.digits = digits;
-        if (format_number(estimate, wider) != format_number(area, wider)) {
-            wider.digits = std::min(digits + 1, most_digits);
-            return wider;
+        if (format_number(estimate, wider) == format_number(area, wider)) {
+            break;
         }
+        apart_from = digits;
     }
-    wider.digits = most_digits;
+    wider.digits = std::min(apart_from + 1, most_digits);
     return wider;
 }
 
@@ -91,6 +96,16 @@ void json_errors(json_object& json, const run_facts& facts)
     json.number("overhang", facts.bound.overhang.to_double());
     json.number("rounding", facts.rounding());
     json.number("rounding_bound", facts.rounding_bound);
+    json.number("samples", facts.samples);
+    json.number("rule_samples", facts.rule_samples);
+}
+
+// The loop's samples where they are not the rule's: its points drift from
+// the rule's as each x += h rounds, and it ends with more or fewer.
+std::string samples_text(const run_facts& facts)
+{
+    return count_text(facts.samples) + ", reguly: " + count_text(facts.rule_samples) +
+           " (punkty petli odplynely od punktow reguly)";
 }
 
 }  // namespace
@@ -128,6 +143,9 @@ void write_run_text(std::ostream& out, const run_facts& facts, const report_styl
     }
     line(out, "blad zaokraglen petli", format_number(facts.rounding(), numbers));
     line(out, "  ograniczenie zaokraglen", format_number(facts.rounding_bound, numbers));
+    if (facts.samples != facts.rule_samples) {
+        line(out, "  liczba probek petli", samples_text(facts));
+    }
 }
 
 void write_run_json(std::ostream& out, const run_facts& facts, const report_style& style,
@@ -209,6 +227,16 @@ void write_table_row(std::ostream& out, const run_facts& facts, const run_facts*
     const double r = ratio(previous, facts);
     out << (std::isnan(r) ? std::string("-") : format_number(r, number_format{4, false}))
         << '\n';
+}
+
+void write_table_notes(std::ostream& out, const std::vector<run_facts>& rows)
+{
+    for (const run_facts& row : rows) {
+        if (row.samples != row.rule_samples) {
+            out << "uwaga: przy n = " << count_text(row.n) << " liczba probek petli: "
+                << samples_text(row) << '\n';
+        }
+    }
 }
 
 void write_table_json(std::ostream& out, const std::vector<run_facts>& rows)

@@ -31,6 +31,9 @@ void write_table_header(std::ostream& out, const report_style& style);
 // `previous` is the row above, if any, for the ratio of the method's errors.
 void write_table_row(std::ostream& out, const run_facts& facts, const run_facts* previous,
                      const report_style& style);
+// After the text table: a line for each row whose loop took other samples
+// than the rule.
+void write_table_notes(std::ostream& out, const std::vector<run_facts>& rows);
 void write_table_json(std::ostream& out, const std::vector<run_facts>& rows);
 
 }  // namespace calkowanie

@@ -24,12 +24,22 @@
 // each part of the bound is cut to that, which keeps it a finite double for
 // steps so large that h^2 is not (a step of 1e299).
 //
+// Every part is rounded up (rounded_up.hpp), down to the subnormals: h and
+// c - a are taken a little above their exact values, and the products keep
+// their size however small.  The kinks are counted from the ends' centred
+// angles (half_turns.hpp); a kink that lies closer to c than those angles
+// can tell (2^-250 half-turns, or 2^-105 of the limits near zero) may be
+// counted outside when it is inside, and its rectangle's error, at most the
+// square of that distance, is added as a slack of its own.
+//
 // A fractional count ends the rectangles at c, not at b: the sum is the rule
 // on [a, c], whose error obeys the bound above, and the true area differs
 // from the area over [a, c] by the integral from b to c, which is added.
 #include "calkowanie/exact_values.hpp"
 
+#include "exact_parts.hpp"
 #include "half_turns.hpp"
+#include "rounded_up.hpp"
 
 #include <cmath>
 #include <limits>
@@ -38,12 +48,35 @@ namespace calkowanie {
 
 namespace {
 
-// Multiples of pi strictly inside (a, a + width), width >= 0.
-double kinks_inside(double a, const double_double& width)
+// Multiples of pi strictly inside (a, a + width), width >= 0; and the
+// slack for a kink so near the far end that its angle cannot tell on which
+// side it lies: the square of how near that is, 2^-250 half-turns (reduced)
+// or 2^-105 of the points (near zero), in x.
+struct kinks_count {
+    double inside = 0.0;
+    double slack = 0.0;
+};
+
+kinks_count kinks_inside(double a, const double_double& width)
 {
-    const double_double end = half_turns_fraction(a) + width * inverse_pi_dd();
-    const double_double below_end = floor(end);
-    return (below_end == end ? below_end - 1.0 : below_end).to_double();
+    const double_double start = centred_half_turns(a);
+    const double_double end = centred_half_turns_of_sum(a, width);
+    const double_double whole = half_turns_between(start, width * inverse_pi_dd(), end);
+    // The ends lie in half-turns floor(start) and whole + floor(end), and the
+    // kinks strictly between are the whole numbers in (start, whole + end).
+    const double_double kinks =
+        whole + (0.0 < end ? 1.0 : 0.0) + (start < 0.0 ? 1.0 : 0.0) - 1.0;
+    kinks_count count;
+    count.inside = std::fmax(kinks.to_double(), 0.0);
+    const double reach = std::fabs(a) + std::fabs(width.to_double());
+    if (reach <= 1.0) {
+        if (std::fabs(end.hi) <= 0x1p-100 * reach) {
+            count.slack = rounded_up::product({reach, reach, 0x1p-196});
+        }
+    } else if (std::fabs(end.hi) <= 0x1p-240) {
+        count.slack = 0x1p-476;
+    }
+    return count;
 }
 
 // (b - a) / n; near the top of the range the division runs on the
@@ -60,6 +93,15 @@ double_double step_of(double a, double b, double n)
     return {scaled.hi * 0x1p8, scaled.lo * 0x1p8};
 }
 
+// A double-double of arithmetic on exact doubles (a difference, a quotient):
+// within 2^-100 of itself and a few units of the smallest double.
+double above(const double_double& v)
+{
+    return rounded_up::magnitude(v, 0x1p-100, 0x1p-1072);
+}
+
+const double one_24th_up = rounded_up::next(1.0 / 24.0);
+
 double whole_count_bound(double width, double kinks, double n)
 {
     const double h = width / n;
@@ -74,6 +116,9 @@ method_error_bound midpoint_error_bound(double a, double b, double n)
         return midpoint_error_bound(-a, -b, n);
     }
     method_error_bound bound;
+    if (a == b) {
+        return bound;  // no width, no error: every part is 0
+    }
     const double samples = midpoint_samples(n);
     const double_double h = step_of(a, b, n);
     // For a whole count the rectangles end at b; the product could round
@@ -81,22 +126,23 @@ method_error_bound midpoint_error_bound(double a, double b, double n)
     const double_double covered = samples == 0.0 ? double_double(0.0)
                                   : samples == n ? two_difference(b, a)
                                                  : samples * h;
-    const double step = h.to_double();
-    bound.curvature = covered.to_double() * step * step / 24.0;
-    bound.kink_count = kinks_inside(a, covered);
-    if (bound.kink_count < 0.0) {
-        bound.kink_count = 0.0;
-    }
-    bound.kinks = bound.kink_count * step * step / 4.0;
-    const double width = covered.to_double();
-    bound.curvature = std::fmin(bound.curvature, width);
-    bound.kinks = std::fmin(bound.kinks, width);
+    const double step = above(h);
+    // c - a exactly where it is a double (b - a for a whole count).
+    const double width = covered.lo == 0.0 && samples == n ? covered.hi : above(covered);
+    const kinks_count kinks = width == 0.0 ? kinks_count{} : kinks_inside(a, covered);
+    bound.kink_count = kinks.inside;
+    bound.curvature = std::fmin(rounded_up::product({width, step, step, one_24th_up}), width);
+    bound.kinks = std::fmin(rounded_up::product({bound.kink_count, step, step, 0.25}), width);
     if (samples != n) {
         bound.overhang = samples == 0.0 ? -exact_area(a, b)
                                         : exact_area_from(b, (samples - n) * h);
     }
-    bound.total = std::fmin(bound.curvature + bound.kinks, width) +
-                  std::fabs(bound.overhang.to_double());
+    // The overhang is an area: to 2^-86 of itself and 2^-1070 (exact_values.hpp).
+    const double overhang = rounded_up::magnitude(bound.overhang, 0x1p-80, 0x1p-1069);
+    bound.total = rounded_up::sum(
+        rounded_up::sum(std::fmin(rounded_up::sum(bound.curvature, bound.kinks), width),
+                        bound.overhang == 0.0 ? 0.0 : overhang),
+        kinks.slack);
     return bound;
 }
 
@@ -106,7 +152,7 @@ double smallest_count_within(double a, double b, double tolerance)
         return std::numeric_limits<double>::quiet_NaN();
     }
     const double width = b - a;
-    const double kinks = std::fmax(kinks_inside(a, two_difference(b, a)), 0.0);
+    const double kinks = kinks_inside(a, two_difference(b, a)).inside;
     // The bound is width^2 (width / 24 + kinks / 4) / n^2: solve, then mend the
     // rounding of the square root by a step either way.
     double n = std::ceil(width * std::sqrt((width / 24.0 + kinks / 4.0) / tolerance));

@@ -1,12 +1,16 @@
-// The true area.  With x = (m + f) pi, m an integer and f in [0, 1), the
-// integral of |sin| from 0 to x is 2m + 1 - cos(f pi).  The difference of two
-// such values is written so that nothing cancels:
-//   same half-period:   cos(fa pi) - cos(fb pi) = 2 sin((fa + fb) pi / 2) sin((b - a) / 2)
-//   k half-periods on:  2 (k - 1) + (1 + cos(fa pi)) + (1 - cos(fb pi))
-//                     = 2 (k - 1) + 2 cos^2(fa pi / 2) + 2 sin^2(fb pi / 2)
-// every term is then computed to a small relative error, and so is the sum.
+// The true area.  Each end x is taken as a whole number of half-turns and a
+// centred angle c in [-1/2, 1/2] (x = (m + c) pi), which keeps its relative
+// accuracy however near a multiple of pi the end lies (half_turns.hpp).  The
+// area over part of a half-turn is written so that nothing cancels:
+//   one half-turn:      |cos(s pi) - cos(e pi)| = 2 |sin((s + e) pi / 2) sin((e - s) pi / 2)|
+//   across kinks:       (to the first kink) + 2 (whole half-turns) + (from the last kink)
+// where the area from a kink to the angle c is 1 - cos(c pi) = 2 sin^2(c pi / 2)
+// and from c on to the kink beyond is 2 cos^2(c pi / 2), or the other way
+// round when c < 0 (the kink is then m, above the point).  Every term is
+// computed to a small relative error, and so is the sum.
 #include "calkowanie/exact_values.hpp"
 
+#include "exact_parts.hpp"
 #include "half_turns.hpp"
 
 #include <cmath>
@@ -16,23 +20,6 @@ namespace calkowanie {
 
 namespace {
 
-// The area over `turns` half-turns (turns >= 0) from the point whose fraction
-// is `start` to the one whose fraction is `end`.  Both fractions come from
-// the limits themselves, exact to about 2^-104 however large they are; the
-// turns only give the count of whole half-periods, which their double-double
-// holds exactly wherever the fractions still matter.
-double_double area_over(const double_double& start, const double_double& turns,
-                        const double_double& end)
-{
-    const double_double whole_turns = nearest_integer(turns - end + start);
-    if (whole_turns == 0.0) {
-        return 2.0 * sin_half_turns((start + end) * 0.5) * sin_half_turns(turns * 0.5);
-    }
-    const double_double cos_start = sin_half_turns((1.0 - start) * 0.5);
-    const double_double sin_end = sin_half_turns(end * 0.5);
-    return 2.0 * (whole_turns - 1.0) + 2.0 * (cos_start * cos_start) + 2.0 * (sin_end * sin_end);
-}
-
 // Below this size the area is below 2^-1075: 0 is its double.
 constexpr double below_every_double = 0x1p-540;
 
@@ -41,21 +28,41 @@ double_double square(const double_double& v)
     return v * v;
 }
 
-// The area for a < b, |a|, |b| <= 1, where x / pi needs no reduction and
-// keeps its relative accuracy down to the smallest limits.
-double_double area_near_zero(double a, double b)
+// From the angle c to the kink above it, and from the kink below it to c.
+double_double area_above(const double_double& c)
 {
-    const double_double turns = two_difference(b, a) * inverse_pi_dd();
-    const double_double start = a * inverse_pi_dd();
-    const double_double end = b * inverse_pi_dd();
-    if (a < 0.0 && 0.0 < b) {
-        // Over the kink at 0: each side on its own.
-        return 2.0 * square(sin_half_turns(-start * 0.5)) + 2.0 * square(sin_half_turns(end * 0.5));
-    }
-    return abs(2.0 * sin_half_turns((start + end) * 0.5) * sin_half_turns(turns * 0.5));
+    return 2.0 * square(sin_half_turns(c < 0.0 ? c * 0.5 : 0.5 - c * 0.5));
+}
+
+double_double area_below(const double_double& c)
+{
+    return 2.0 * square(sin_half_turns(c < 0.0 ? 0.5 + c * 0.5 : c * 0.5));
 }
 
 }  // namespace
+
+double_double half_turns_between(const double_double& start, const double_double& turns,
+                                 const double_double& end)
+{
+    return nearest_integer(turns - end + start);
+}
+
+double_double area_over(const double_double& start, const double_double& turns,
+                        const double_double& end)
+{
+    // The ends are m + start and m + whole + end; the half-turns holding
+    // them are numbered floor(start) and whole + floor(end) from m.
+    const double_double whole = half_turns_between(start, turns, end);
+    const double_double crossed =
+        whole + (end < 0.0 ? -1.0 : 0.0) - (start < 0.0 ? -1.0 : 0.0);
+    if (crossed == 0.0) {
+        // (s + e) pi / 2 less a whole multiple of pi: start and end have
+        // one sign, or whole is 1 and the sum lies in [1/2, 3/2].
+        const double_double sum = start + end + whole;
+        return abs(2.0 * sin_half_turns(sum * 0.5) * sin_half_turns(turns * 0.5));
+    }
+    return area_above(start) + 2.0 * (crossed - 1.0) + area_below(end);
+}
 
 double_double exact_area(double a, double b)
 {
@@ -76,15 +83,23 @@ double_double exact_area(double a, double b)
     if (std::fmax(std::fabs(a), std::fabs(b)) < below_every_double) {
         return 0.0;
     }
-    if (std::fabs(a) <= 1.0 && std::fabs(b) <= 1.0) {
-        return area_near_zero(a, b);
-    }
     double_double turns = two_difference(b, a) * inverse_pi_dd();
     if (!std::isfinite(turns.hi)) {
         // b - a overflows; in half-turns it does not.
         turns = b * inverse_pi_dd() - a * inverse_pi_dd();
     }
-    return area_over(half_turns_fraction(a), turns, half_turns_fraction(b));
+    return area_over(centred_half_turns(a), turns, centred_half_turns(b));
+}
+
+double_double centred_half_turns_of_sum(double x, const double_double& width)
+{
+    const double_double point = dd_detail::two_sum(x, width.hi) + width.lo;
+    if (std::fabs(x) <= 1.0 && std::fabs(point.hi) <= 1.0) {
+        return point * inverse_pi_dd();
+    }
+    // The point is the exact sum of three doubles, and so is its fraction.
+    return (turn_fraction::of(x) + turn_fraction::of(width.hi) + turn_fraction::of(width.lo))
+        .centred();
 }
 
 double_double exact_area_from(double x, const double_double& width)
@@ -92,16 +107,13 @@ double_double exact_area_from(double x, const double_double& width)
     if (width == 0.0) {
         return 0.0;
     }
-    // The far end as a double-double x + width: its fraction from the
-    // double's and the small part's.
-    const double_double end = two_difference(x, -width.hi) + width.lo;
-    const double_double turns = width * inverse_pi_dd();
-    const double_double start = half_turns_fraction(x);
-    const double_double end_fraction = half_turns_fraction(end);
-    if (turns < 0.0) {
-        return -area_over(end_fraction, -turns, start);
+    const double_double start = centred_half_turns(x);
+    const double_double end = centred_half_turns_of_sum(x, width);
+    const double_double turns = abs(width) * inverse_pi_dd();
+    if (width < 0.0) {
+        return -area_over(end, turns, start);
     }
-    return area_over(start, turns, end_fraction);
+    return area_over(start, turns, end);
 }
 
 }  // namespace calkowanie

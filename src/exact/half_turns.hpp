@@ -1,10 +1,25 @@
 // Angles counted in half-turns (multiples of pi), the unit in which |sin x|
-// repeats: x = (m + f) pi with m an integer and f in [0, 1).  Working with f
+// repeats: x = (m + f) pi with m an integer and f a fraction.  Working with f
 // instead of x keeps the exact values free of the large multiples of pi that
 // would otherwise cancel, and lets the sine see only small arguments.
+//
+// A fraction is kept as a 256-bit fixed-point number taken modulo 1
+// (turn_fraction): x / pi modulo 1 is a sum of exact integer products of x's
+// 53 bits with the bits of 1/pi, so it comes out exact but for the bits of
+// 1/pi and of the products below 2^-256 that are left out.  Sums and whole
+// multiples of fractions are exact integer operations, so the angle of the
+// point a + m q (m a whole number) is the fraction of a plus m times the
+// fraction of q, with nothing lost to the size of m q.  The fraction is then
+// taken to a double-double centred on the nearest multiple of pi, which keeps
+// its relative accuracy however near that multiple the point lies: a double
+// x >= 1 is never nearer a multiple of pi than about 2^-61 (the worst case of
+// argument reduction over all doubles), and the rule's points are placed to
+// about 2^-190 absolute.
 #pragma once
 
 #include "calkowanie/double_double.hpp"
+
+#include <cstdint>
 
 namespace calkowanie {
 
@@ -12,11 +27,48 @@ namespace calkowanie {
 double_double pi_dd();
 double_double inverse_pi_dd();
 
-// f = x / pi - floor(x / pi), in [0, 1), to about 2^-104 absolute for every
-// finite double x however large: the bits of 1/pi that meet x's are taken
-// from a long expansion, so that no multiple of pi is ever subtracted.
-double_double half_turns_fraction(double x);
-double_double half_turns_fraction(const double_double& x);
+class turn_fraction {
+public:
+    static constexpr int limbs = 8;
+
+    constexpr turn_fraction() = default;
+
+    // x / pi modulo 1 for a finite double, below the exact value by less than
+    // 2^-250 (the bits left out).  0 for infinities and NaN.
+    static turn_fraction of(double x);
+
+    turn_fraction operator+(const turn_fraction& other) const;
+    turn_fraction operator-() const;
+    turn_fraction operator-(const turn_fraction& other) const { return *this + -other; }
+    // k times the fraction modulo 1, exactly, for whole k below 2^64.
+    turn_fraction times(std::uint64_t k) const;
+    // The same, and whether k times the fraction reached 1 or more (the
+    // fraction taken as a number in [0, 1)).
+    turn_fraction times(std::uint64_t k, bool& reached_one) const;
+
+    // The fraction as a number in [-1/2, 1/2): f or f - 1, to 2^-104 relative.
+    double_double centred() const;
+    // The fraction as a number in [0, 1), to 2^-104 relative: near 1 this
+    // has fewer correct digits than centred().
+    double_double in_unit() const;
+    // Whether the fraction, taken in [0, 1), is below `other`'s.
+    bool below(const turn_fraction& other) const;
+    bool is_zero() const;
+    // The sum taken in [0, 1) reaches 1 or more.
+    bool wraps_with(const turn_fraction& other) const;
+
+private:
+    // Little-endian 32-bit limbs: the fraction is sum limb[i] 2^(32 i - 256).
+    std::uint32_t limb_[limbs] = {};
+
+    void add_shifted(std::uint64_t value, int position);
+};
+
+// The centred angle x / pi - round(x / pi) of a double, or of a double-double
+// point, in [-1/2, 1/2]: for |x| <= 1 straight from x / pi, which keeps its
+// relative accuracy down to the smallest doubles; beyond, from the fraction.
+double_double centred_half_turns(double x);
+double_double centred_half_turns(const double_double& x);
 
 // sin(pi u) to about 2^-104 relative, for |u| up to about 2^50; u is a
 // double-double, so that the angle is exact where the caller's is.

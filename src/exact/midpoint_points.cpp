@@ -1,16 +1,17 @@
 #include "midpoint_points.hpp"
 
-#include "half_turns.hpp"
+#include "calkowanie/exact_values.hpp"
 
 #include <cmath>
+#include <limits>
 #include <vector>
 
 namespace calkowanie {
 
 namespace {
 
-// Terms of q below this never reach the 2^-100 kept in an angle: m < 2^54.
-constexpr double smallest_term = 0x1p-190;
+// Terms of q below this move the angle of m q (m < 2^54) by less than 2^-214.
+constexpr double smallest_term = 0x1p-270;
 
 // Adds b to the exact expansion e (components non-overlapping, growing in
 // size, no zeros): Shewchuk's grow-expansion.
@@ -31,23 +32,205 @@ void grow(std::vector<double>& e, double b)
     e.swap(out);
 }
 
-// sum over terms (each term a double reduced to a fraction of a half-turn).
-double_double reduced(double x)
-{
-    // Below one half-turn there is no whole part to drop: the plain product
-    // keeps the relative accuracy that the long reduction gives away.
-    if (std::fabs(x) < 1.0) {
-        return x * inverse_pi_dd();
+// A progression walked one stretch at a time.  Its angles are taken forward
+// (a step whose centred angle is negative is walked mirrored, u -> -u, which
+// leaves |sin| alone), so that the step's angle g lies in [0, 1/2].  From
+// the stretch's first angle f in [0, 1) the points f, f + g, ... stay below
+// 1, the next multiple of pi, for L of them: L is guessed from (1 - f) / g
+// and settled by the exact angles.  On the stretch sin keeps its sign, and
+// the sum of the sines of an arithmetic progression has a closed form:
+//
+//   sum_{j<L} sin(pi (f + j g)) = sin(pi L g / 2) sin(pi (f + (L - 1) g / 2)) / sin(pi g / 2)
+//
+// (multiply the left by 2 sin(pi g / 2) and it telescopes).  The middle
+// angle is taken from f centred, c in [-1/2, 1/2): the points lie between c
+// and the next multiple of pi (0 for c < 0, 1 else), on one side of it, so
+// the middle keeps the relative accuracy of c however near a kink the
+// stretch lies.  The stretches' sums are all positive.
+//
+// For a step's angle below 2^-500 the ratio sin(pi L g / 2) / sin(pi g / 2)
+// is L to far better than a double-double (it is L (1 - (pi g)^2 (L^2 - 1) / 24
+// + ...), and L g <= 1), and it is taken as L: sin(pi g / 2) itself could
+// fall among the subnormals there.
+class stretch_sums {
+public:
+    explicit stretch_sums(const double_double& g) : g_(g), flat_(g.hi < 0x1p-500) {}
+
+    // The sum of |sin| over L points from the middle angle `middle` on,
+    // before the common division by sin(pi g / 2).
+    void add(double length, const double_double& middle)
+    {
+        if (flat_) {
+            sum_ = sum_ + length * abs(sin_half_turns(middle));
+            return;
+        }
+        sum_ = sum_ + abs(length_sine(length) * sin_half_turns(middle));
     }
-    return half_turns_fraction(x);
+
+    double_double total() const
+    {
+        return flat_ ? sum_ : sum_ / abs(sin_half_turns(g_ * 0.5));
+    }
+
+private:
+    // sin(pi L g / 2): all but the first and last stretch have one of two
+    // lengths, so two remembered values save almost every evaluation.
+    double_double length_sine(double length)
+    {
+        for (auto& slot : slots_) {
+            if (slot.length == length) {
+                return slot.value;
+            }
+        }
+        auto& slot = slots_[next_];
+        next_ = 1 - next_;
+        slot.length = length;
+        slot.value = sin_half_turns(length * g_ * 0.5);
+        return slot.value;
+    }
+
+    struct remembered {
+        double length = -1.0;
+        double_double value;
+    };
+    double_double g_;
+    bool flat_;
+    double_double sum_ = 0.0;
+    remembered slots_[2];
+    int next_ = 0;
+};
+
+// Where L points from the angle f, L g on, land: below 1 (L is short of
+// the stretch's end), in [1, 1 + g) (L ends the stretch: the point L lies
+// past the multiple of pi and point L - 1 before it), or beyond (L is
+// longer).  `next` is the angle of point L, f + L g less 1.
+enum class landing { short_of_kink, at_stretch_end, past };
+
+landing land(const turn_fraction& angle, const turn_fraction& step, double length,
+             turn_fraction& next)
+{
+    bool whole_turn = false;
+    const turn_fraction advance = step.times(static_cast<std::uint64_t>(length), whole_turn);
+    const bool carry = angle.wraps_with(advance);
+    next = angle + advance;
+    if (whole_turn == carry) {
+        return whole_turn ? landing::past : landing::short_of_kink;
+    }
+    return next.below(step) ? landing::at_stretch_end : landing::past;
 }
 
-double_double centred(const double_double& u)
+double_double sum_far_from_zero(const point_progression& points)
 {
-    return u - nearest_integer(u);
+    const bool backwards = points.step.centred() < 0.0;
+    const turn_fraction step = backwards ? -points.step : points.step;
+    turn_fraction angle = backwards ? -points.first : points.first;
+    const double_double g = abs(step.centred());  // in [0, 1/2]
+    stretch_sums sums(g);
+    const double count = points.count;
+    for (double p = 0.0; p < count;) {
+        const double left = count - p;
+        const double_double centred = angle.centred();
+        double length = left;
+        turn_fraction next;
+        if (g == 0.0) {
+            next = angle;
+        } else {
+            // A guess from the distance to the kink, in doubles where the
+            // stretch is short enough for them to be within a point of it.
+            const double_double to_kink = centred < 0.0 ? -centred : 1.0 - centred;
+            double guess = std::ceil(to_kink.hi / g.hi);
+            if (!(guess < 0x1p40)) {
+                guess = ceil(to_kink / g).to_double();
+            }
+            length = std::fmin(std::fmax(guess, 1.0), left);
+            for (;;) {
+                const landing where = land(angle, step, length, next);
+                if (where == landing::past && length > 1.0) {
+                    length -= 1.0;
+                } else if (where == landing::short_of_kink && length < left) {
+                    length += 1.0;
+                } else {
+                    break;
+                }
+            }
+        }
+        sums.add(length, centred + ((length - 1.0) * 0.5) * g);
+        angle = next;
+        p += length;
+    }
+    return sums.total();
+}
+
+// Near zero the points are x_0 + k d themselves, d > 0, and the kink at 0
+// splits them in two stretches at most.  Each stretch's middle point,
+// (x_p + x_q) / 2, lies on the stretch's side of 0 at least half as far out
+// as its outer end.
+double_double sum_near_zero(const point_progression& points)
+{
+    const double_double& first = points.first_point;
+    const double_double& d = points.step_point;
+    const double count = points.count;
+    const auto point = [&](double k) { return first + k * d; };
+    // Points 0 .. below - 1 lie below 0.
+    double below = 0.0;
+    if (first < 0.0) {
+        below = std::fmin(std::fmax(ceil(-first / d).to_double(), 0.0), count);
+        while (below > 0.0 && !(point(below - 1.0) < 0.0)) {
+            below -= 1.0;
+        }
+        while (below < count && point(below) < 0.0) {
+            below += 1.0;
+        }
+    }
+    const double_double g = d * inverse_pi_dd();
+    stretch_sums sums(g);
+    if (below > 0.0) {
+        sums.add(below, point((below - 1.0) * 0.5) * inverse_pi_dd());
+    }
+    if (below < count) {
+        sums.add(count - below, point((below + count - 1.0) * 0.5) * inverse_pi_dd());
+    }
+    return sums.total();
 }
 
 }  // namespace
+
+double_double sum_of_abs_sines(const point_progression& points)
+{
+    if (!(points.count > 0.0)) {
+        return 0.0;
+    }
+    if (points.count == 1.0) {
+        return abs(sin_half_turns(points.near_zero ? points.first_point * inverse_pi_dd()
+                                                   : points.first.centred()));
+    }
+    return points.near_zero ? sum_near_zero(points) : sum_far_from_zero(points);
+}
+
+double stretches_of(const point_progression& points)
+{
+    if (points.near_zero) {
+        return std::fmin(points.count, 2.0);
+    }
+    const double g = std::fabs(points.step.centred().hi);
+    return std::fmin(points.count, (points.count - 1.0) * g + 2.0);
+}
+
+point_progression progression_of_doubles(double first, double step, double count)
+{
+    point_progression points;
+    points.count = count;
+    const double last = first + (count - 1.0) * step;  // the last point, near enough
+    points.near_zero = std::fabs(first) <= 1.0 && std::fabs(last) <= 1.0;
+    if (points.near_zero) {
+        points.first_point = first;
+        points.step_point = step;
+    } else {
+        points.first = turn_fraction::of(first);
+        points.step = turn_fraction::of(step);
+    }
+    return points;
+}
 
 midpoint_points::midpoint_points(double a, double b, double n) : a_(a)
 {
@@ -90,38 +273,25 @@ midpoint_points::midpoint_points(double a, double b, double n) : a_(a)
     q_ = {q_.hi * scale, q_.lo * scale};
     h_ = 2.0 * q_;
     near_zero_ = std::fabs(a) <= 1.0 && std::fabs(b) <= 1.0;
-    a_turns_ = near_zero_ ? a * inverse_pi_dd() : centred(half_turns_fraction(a));
-    const double_double g = h_ * inverse_pi_dd();
-    if (g.hi <= 0.25) {
-        step_ = g;
-    } else {
-        double_double sum = 0.0;
-        for (int i = 0; i < term_count_; ++i) {
-            sum = centred(sum + reduced(2.0 * terms_[i]));
-        }
-        step_ = centred(sum);
-    }
 }
 
-double_double midpoint_points::angle(double m) const
+point_progression midpoint_points::progression(double count) const
 {
+    point_progression points;
+    points.count = count;
+    points.near_zero = near_zero_;
     if (near_zero_) {
-        return (a_ + m * q_) * inverse_pi_dd();
+        points.first_point = a_ + q_;
+        points.step_point = h_;
+        return points;
     }
-    double_double sum = a_turns_;
-    double_double small = 0.0;  // m q_i below a half-turn: no reduction
+    turn_fraction q;
     for (int i = 0; i < term_count_; ++i) {
-        const double_double product = dd_detail::two_product(m, terms_[i]);
-        if (std::fabs(product.hi) < 0x1p-140) {
-            break;
-        }
-        if (std::fabs(product.hi) < 1.0) {
-            small = small + product;
-            continue;
-        }
-        sum = centred(sum + reduced(product.hi) + reduced(product.lo));
+        q = q + turn_fraction::of(terms_[i]);
     }
-    return centred(sum + small * inverse_pi_dd());
+    points.first = turn_fraction::of(a_) + q;
+    points.step = q.times(2);
+    return points;
 }
 
 }  // namespace calkowanie

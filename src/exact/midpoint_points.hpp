@@ -1,47 +1,65 @@
-// The points of the exact midpoint sum, a + (k + 1/2) h with h = (b - a) / n
-// a real number, as angles in half-turns (x = u pi) known to about 2^-100
-// absolute for every finite a, b and every k below 2^52.
+// Runs of points in arithmetic progression, x_k = x_0 + k d, and the sum of
+// |sin| over them, exact to double-double accuracy: the rule's points
+// a + (k + 1/2) h with h = (b - a) / n a real number, and each stretch of the
+// loop's own points (midpoint_run.hpp), whose every point is an exact double.
 //
-// Nothing here rounds h: the half step q = (b - a) / (2 n) is kept as an
-// expansion of doubles q_1 + q_2 + ..., each about 2^-52 of the one before,
-// and the point a + m q (m = 2k + 1, an integer below 2^54) is reduced term
-// by term: m q_i is exactly a pair of doubles, and each double's fraction of
-// a half-turn comes from the long expansion of 1/pi (half_turns_fraction).
-// So a step of 1e299 or limits near the largest double lose nothing to the
-// huge multiples of pi they hold; only the bits of 1/pi run out, far below
-// what a double-double keeps.
+// Far from zero a point is known by its angle, its fraction of a half-turn
+// (half_turns.hpp), and the angles of a progression are the first one plus k
+// times the step's, exactly: nothing is lost to the size of the points or of
+// k.  Near zero (every point within [-1, 1]) the points themselves are kept,
+// which keeps their relative accuracy down to the subnormals; there the only
+// kink is 0.
 #pragma once
 
 #include "calkowanie/double_double.hpp"
+#include "half_turns.hpp"
 
 namespace calkowanie {
 
+struct point_progression {
+    double count = 0.0;
+    bool near_zero = false;
+    // Far from zero: the angles of x_0 and of d.
+    turn_fraction first;
+    turn_fraction step;
+    // Near zero: x_0 and d.
+    double_double first_point;
+    double_double step_point;
+};
+
+// sum over k < count of |sin x_k|.  It walks the progression a stretch at a
+// time, a stretch being the points between two multiples of pi.
+double_double sum_of_abs_sines(const point_progression& points);
+
+// The stretches that walk takes, roughly: its cost.
+double stretches_of(const point_progression& points);
+
+// The progression of the doubles first, first + step, ... (count of them,
+// every one exact).
+point_progression progression_of_doubles(double first, double step, double count);
+
+// The rule's points for a < b (finite, b - a finite) and n > 1/2, and its
+// step h, kept exactly: the half step q = (b - a) / (2 n) is an expansion of
+// doubles q_1 + q_2 + ..., each about 2^-52 of the one before, taken down to
+// 2^-270, so that m times it (m below 2^54) is placed to 2^-190 or better.
 class midpoint_points {
 public:
-    // a < b, both finite, b - a finite, n > 1/2.
     midpoint_points(double a, double b, double n);
 
-    // The point a + m q as an angle u (x = u pi), reduced by a whole number
-    // of half-turns to [-1/2, 1/2] or near it: sin(pi u) has the point's |sin|.
-    double_double angle(double m) const;
+    // The points k = 0 .. count - 1.
+    point_progression progression(double count) const;
 
-    // The step from point to point in half-turns, 2q / pi, reduced by a whole
-    // number to [-1/2, 1/2]: the points' |sin| repeat with period 1 in u.
-    const double_double& step() const { return step_; }
-
-    // h = 2q, to double-double accuracy.
+    // h, to double-double accuracy.
     const double_double& width_step() const { return h_; }
 
 private:
-    static constexpr int most_terms = 24;
+    static constexpr int most_terms = 28;
     double a_;
-    double_double a_turns_;   // a in half-turns, reduced
-    bool near_zero_;          // |a|, |b| <= 1: angles straight from x / pi
+    bool near_zero_;          // |a|, |b| <= 1
     double terms_[most_terms] = {};
     int term_count_ = 0;
     double_double q_;         // q to double-double accuracy
     double_double h_;
-    double_double step_;
 };
 
 }  // namespace calkowanie

@@ -1,17 +1,28 @@
 #include "calkowanie/run_facts.hpp"
 
-namespace calkowanie {
-
 #include <cmath>
 
-void add_exact_values(run_facts& facts, bool exact_sum)
+namespace calkowanie {
+
+void add_exact_values(run_facts& facts, bool exact_sum, const midpoint_run& run)
 {
     facts.area = exact_area(facts.a, facts.b);
     facts.exact_sum = exact_midpoint_sum(facts.a, facts.b, facts.n);
     facts.bound = midpoint_error_bound(facts.a, facts.b, facts.n);
-    const double sum = std::fabs(facts.exact_sum.to_double());
-    facts.rounding_bound = exact_sum ? std::nextafter(sum, INFINITY) - sum
-                                     : loop_rounding_bound(facts.a, facts.b, facts.n, sum);
+    // A range of width 0 has no subintervals, and no samples.
+    facts.rule_samples = facts.a == facts.b ? 0.0 : run.rule_samples();
+    facts.samples = facts.rule_samples;
+    if (facts.a == facts.b) {
+        // The estimate and the exact sum are both 0.
+        facts.rounding_bound = 0.0;
+    } else if (exact_sum) {
+        facts.rounding_bound = exact_sum_rounding_bound(facts.exact_sum.to_double());
+    } else {
+        const loop_points_sum loop = loop_exact_sum(run, facts.exact_sum);
+        facts.samples = loop.samples;
+        facts.rounding_bound = loop_rounding_bound(loop, facts.estimate, facts.exact_sum,
+                                                   facts.rule_samples, run.step());
+    }
 }
 
 }  // namespace calkowanie

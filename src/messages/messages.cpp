@@ -143,6 +143,15 @@ std::string count_too_small(const std::string& quoted_n, const std::string& quot
            ", wiec nie ma ani jednego prostokata; podaj co najmniej 1";
 }
 
+std::string loop_without_sample(const std::string& quoted_n, const std::string& quoted_b)
+{
+    return error("liczba przedzialow") + quoted_n +
+           ": srodek pierwszego przedzialu lezy przed koncem " + quoted_b +
+           ", ale w liczbach double poczatek + krok/2 zaokragla sie do konca albo za niego,"
+           " wiec petla nie bierze ani jednej probki; sume reguly z tym jednym srodkiem"
+           " policzy calkowanie --exact-sum";
+}
+
 std::string step_stalls(const std::string& step)
 {
     return "blad: krok " + step +

@@ -30,6 +30,11 @@ constexpr run_case run_cases[] = {
     {0, 1, 0.5, "blad: liczba przedzialow: \"0.5\" jest za mala"},  // the midpoint is b
     {0, 1, 1e-310, "blad: liczba przedzialow: \"1e-310\" jest za mala"},  // infinite step
     {0, 1e-300, 1e300, "blad: krok 0 = "},  // the step underflows to zero
+    {-3, -0.6698892, 0.5, "blad: liczba przedzialow: \"0.5\" jest za mala"},
+    // The rule's one midpoint lies below b, 644.75 - 2^-4, but the double
+    // a + h/2 rounds to b itself (the doubles are 1/8 apart there).
+    {830195647564644.6, 830195647564644.8, 1,
+     "blad: liczba przedzialow: \"1\": srodek pierwszego przedzialu lezy przed koncem"},
 };
 
 TEST(RefuseRun, RefusesEveryRunWithoutAnHonestArea)
@@ -44,6 +49,20 @@ TEST(RefuseRun, RefusesEveryRunWithoutAnHonestArea)
             EXPECT_EQ(refusal->rfind(c.refusal, 0), 0u) << *refusal;
         }
     }
+}
+
+// --exact-sum runs no loop: it refuses what the rule itself cannot give,
+// and takes a run whose loop alone has no sample.
+TEST(RefuseRuleRun, RefusesOnlyWhatTheRuleCannotGive)
+{
+    EXPECT_FALSE(refuse_rule_run(830195647564644.6, 830195647564644.8, 1).has_value());
+    EXPECT_FALSE(refuse_rule_run(0, 1, 0.51).has_value());
+    for (const double n : {0.5, 0.25, 1e-310}) {
+        const auto refusal = refuse_rule_run(-3, -0.6698892, n);
+        ASSERT_TRUE(refusal.has_value()) << n;
+        EXPECT_NE(refusal->find("jest za mala"), std::string::npos) << *refusal;
+    }
+    EXPECT_EQ(refuse_rule_run(0, 1e-300, 1e300)->rfind("blad: krok 0 = ", 0), 0u);
 }
 
 TEST(RefuseRange, SaysWhatToTypeForReversedLimits)

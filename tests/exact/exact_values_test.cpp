@@ -131,6 +131,29 @@ TEST(MethodErrorBound, HoldsAndCountsTheKinks)
     }
 }
 
+// Down to the subnormals the kink at 0 is counted, the overhang kept, and
+// the bound holds: by hand, sin x is x there, so a point on 0 falls short by
+// h^2 / 4, and the overhang from b to c is (c^2 - b^2) / 2.
+TEST(MethodErrorBound, HoldsForTinyLimits)
+{
+    for (const double s : {1e-150, 1e-100, 1e-60, 1e-30, 1e-12}) {
+        SCOPED_TRACE(testing::Message() << "s=" << s);
+        // Points -0.8 s, -0.4 s, 0, 0.4 s, 0.8 s: h = 0.4 s.
+        const method_error_bound across = midpoint_error_bound(-s, s, 5);
+        EXPECT_EQ(across.kink_count, 1);
+        const double across_error =
+            (exact_midpoint_sum(-s, s, 5) - exact_area(-s, s)).to_double();
+        EXPECT_NEAR(across_error, -0.04 * s * s, 1e-12 * s * s);
+        EXPECT_LE(std::fabs(across_error), across.total);
+        // h = 0.4 s, two points, c = 1.8 s: the overhang is (3.24 - 4) s^2 / 2.
+        const method_error_bound fractional = midpoint_error_bound(s, 2 * s, 2.5);
+        EXPECT_NEAR(fractional.overhang.to_double(), -0.38 * s * s, 1e-12 * s * s);
+        const double fractional_error =
+            (exact_midpoint_sum(s, 2 * s, 2.5) - exact_area(s, 2 * s)).to_double();
+        EXPECT_LE(std::fabs(fractional_error), fractional.total);
+    }
+}
+
 TEST(SmallestCountWithin, SolvesTheBoundForTheCount)
 {
     // By hand: (b - a)^2 ((b - a) / 24 + kinks / 4) / n^2 <= T.
@@ -170,13 +193,34 @@ TEST(LoopRoundingBound, HoldsForTheLoop)
         {0, 3.14159265358979, 1e6}, {0, 10, 10802}, {-3, 7, 123456.5},
         {1e6, 1e6 + 10, 1e5},       {1e8, 1e8 + 1, 1e4}, {0, 1, 4},
         {-1e3, 1e3, 2e6},
+        // Points that drift far from the rule's: the loop ends with 6631
+        // samples, not 6876 (the walk replayed in Python), and its rounding
+        // is 4.9e-5, about 1e-5 of the points' spacing per step on average.
+        {76553370.15629871, 76553370.15768196, 6876},
+        {230.06734920072404, 230.06767942879725, 2230721},
+        {309.4048346591379, 309.4049552166817, 2128754},
     };
     for (const auto& r : runs) {
         SCOPED_TRACE(testing::Message() << "a=" << r.a << " b=" << r.b << " n=" << r.n);
-        const double exact = exact_midpoint_sum(r.a, r.b, r.n).to_double();
-        const double rounding = calkowanie::calkowanie(r.a, r.b, r.n) - exact;
-        EXPECT_LE(std::fabs(rounding), loop_rounding_bound(r.a, r.b, r.n, exact));
+        const double_double exact = exact_midpoint_sum(r.a, r.b, r.n);
+        const double estimate = calkowanie::calkowanie(r.a, r.b, r.n);
+        const double rounding = (estimate - exact).to_double();
+        const midpoint_run run(r.a, r.b, r.n);
+        const double bound = loop_rounding_bound(loop_exact_sum(run, exact), estimate, exact,
+                                                 midpoint_samples(r.n), (r.b - r.a) / r.n);
+        EXPECT_LE(std::fabs(rounding), bound);
+        EXPECT_LT(bound, 1e-30 + 2 * std::fabs(rounding) + 1e-6 * std::fabs(estimate));
+        EXPECT_LE(bound, loop_rounding_bound_before_run(run, exact.to_double() * 1.01));
     }
+}
+
+TEST(LoopRoundingBound, CountsTheLoopsOwnSamples)
+{
+    const double a = 76553370.15629871, b = 76553370.15768196, n = 6876;
+    const loop_points_sum loop =
+        loop_exact_sum(midpoint_run(a, b, n), exact_midpoint_sum(a, b, n));
+    EXPECT_EQ(loop.samples, 6631);
+    EXPECT_EQ(midpoint_samples(n), 6876);
 }
 
 }  // namespace

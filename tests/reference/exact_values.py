@@ -4,13 +4,16 @@
     /usr/bin/python3 tests/reference/exact_values.py > tests/exact/exact_value_cases.inc
 
 Every limit and count is a double, taken into mpmath exactly.  The true area
-is the integral of |sin| by its antiderivative 2m + 1 - cos(x - m pi); the
-midpoint sum is added point by point for small counts, and for large ones
-by the geometric series of e^(i x) over each run of points where sin keeps
-its sign, with the runs found by mpmath's own floor and ceil.  The working
-precision is far above what the double-double results can show.
+is the integral of |sin| split at the multiples of pi; the midpoint sum is
+added point by point for small counts, and for large ones by the geometric
+series of e^(i x) over each run of points where sin keeps its sign
+(mpmath_reference.py).  The working precision is far above what the
+double-double results can show.
 """
-from mpmath import mp, mpf, pi, floor, ceil, cos, sin, exp, expj, fabs, im
+from mpmath import mp, mpf
+
+from mpmath_reference import area
+from mpmath_reference import midpoint_sum as reference_midpoint_sum
 
 AREA_PRECISION = 4000  # bits: 1e300 / pi keeps ~3000 bits below its unit
 SUM_PRECISION = 300
@@ -52,6 +55,14 @@ AREA_CASES = [
     (-0.25, 1e-20),
     (0.0, 2.2250738585072014e-308),
     (0.0, 1e-310),
+    # Ends within 1e-16 of multiples of pi, and tiny ranges across the kink
+    # at 0: the areas are about the square of the distance to the kink.
+    (3.141592653589793, 3.1415926535897936),
+    (3.1415926535897927, 3.141592653589793),
+    (355.0, 355.00000000000006),
+    (-1e-100, 1e-100),
+    (1e-90, 2e-90),
+    (-3e-160, 1e-170),
 ]
 
 # (a, b, n)
@@ -99,48 +110,21 @@ SUM_CASES = [
     (-0.25, 1e-20, 1000.0),
     (0.0, 2.2250738585072014e-308, 100.0),
     (0.0, 1e-310, 3.0),
+    # Every point within 1e-12 of a multiple of pi: the sum is about 1e-15
+    # of the width, and must keep its relative accuracy all the same.
+    (0.0, 12.566370614359172, 2.0),
+    (0.0, 302623.3371349976, 24082.0),
+    (-355.0, 355.0, 2.0),
+    # Tiny limits, with a point on the kink at 0 and a fractional count.
+    (-1e-100, 1e-100, 5.0),
+    (1e-90, 2e-90, 2.5),
 ]
 
 BRUTE_FORCE_LIMIT = 70000
 
 
-def antiderivative(x):
-    m = floor(x / pi)
-    return 2 * m + 1 - cos(x - m * pi)
-
-
-def area(a, b):
-    return antiderivative(mpf(b)) - antiderivative(mpf(a))
-
-
-def samples(n):
-    return int(ceil(mpf(n) - mpf(1) / 2)) if n > 0.5 else 0
-
-
-def sum_of_sines(c, h, p, q):
-    """sin(c + k h) summed over k = p..q, as the imaginary part of a geometric series."""
-    ratio = expj(h)
-    return im(expj(c + p * h) * (ratio ** (q - p + 1) - 1) / (ratio - 1))
-
-
 def midpoint_sum(a, b, n):
-    a, b, count = mpf(a), mpf(b), samples(n)
-    h = (b - a) / mpf(n)
-    c = a + h / 2
-    if count <= BRUTE_FORCE_LIMIT:
-        return h * sum(fabs(sin(c + k * h)) for k in range(count))
-    last = c + (count - 1) * h
-    total = mpf(0)
-    p = 0
-    j = int(floor(c / pi))
-    while p < count:
-        # The points from p on, below the next multiple of pi.
-        q = min(int(ceil(((j + 1) * pi - c) / h)) - 1, count - 1)
-        if q >= p:
-            total += fabs(sum_of_sines(c, h, p, q))
-            p = q + 1
-        j += 1
-    return h * total
+    return reference_midpoint_sum(a, b, n, BRUTE_FORCE_LIMIT)
 
 
 def double_double(value):

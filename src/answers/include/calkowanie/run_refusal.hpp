@@ -16,8 +16,14 @@ namespace calkowanie {
 // fine: their area is 0.  Returns the line for standard error, or nothing.
 std::optional<std::string> refuse_range(double a, double b);
 
-// The limits and the count: refuse_range, then a count of zero or below, a
-// count so small that no midpoint lies below b, and a step that vanishes.
+// The limits and the count as the rule takes them: refuse_range, then a
+// count of zero or below, a count so small (n <= 1/2) that the rule has no
+// midpoint below b, and a step that vanishes.  For --exact-sum, which runs
+// no loop.
+std::optional<std::string> refuse_rule_run(double a, double b, double n);
+
+// The same for the loop, which also has no sample where the rule has one but
+// the double a + h/2 rounds to b or past it.
 std::optional<std::string> refuse_run(double a, double b, double n);
 
 // The line for a run whose sample point stopped moving (calkowanie's NaN).

@@ -1,5 +1,5 @@
-// What the midpoint sum of calkowanie ought to be, worked out exactly (to
-// about 1e-30 relative, in double-double) so that its errors can be shown:
+// What the midpoint sum of calkowanie ought to be, worked out exactly (in
+// double-double) so that its errors can be shown:
 //
 //   estimate - true area  =  (exact midpoint sum - true area)   the method's error
 //                         +  (estimate - exact midpoint sum)    the loop's rounding
@@ -10,25 +10,29 @@
 // the sum of h |sin| over them.  calkowanie's loop computes the same sum in
 // doubles, and the difference is its rounding alone.
 //
-// Accuracy: a relative error below 1e-26 for every pair of finite limits
-// and every count (held against mpmath in tests/exact_values_test.cpp, from
-// limits near the subnormals to the largest double and steps of 1e299), and
-// an absolute one of a few units of the smallest double for values so small
-// that a double-double has fewer bits; values below 2^-1075 are 0.  A step
-// that comes within about 1e-20 of a multiple of pi keeps fewer digits in the
-// exact midpoint sum.  No platform libm call that rounds decides a bit: the
-// sine and the reduction are the program's own (half_turns.cpp,
-// midpoint_points.cpp).  The library calls made are exact on every conforming
-// libm: ldexp, frexp, trunc, floor, ceil, fabs, fmin, fmax, nextafter, and
-// sqrt, which IEEE 754 requires correctly rounded (and only in the
-// --tolerance count, error_bound.cpp, not in the values).
+// Accuracy, for every pair of finite limits and every count: the true area
+// within 2^-86 of itself (about 1.3e-26) and 2^-1070, a few units of the
+// smallest double, where a double-double has fewer bits; the exact midpoint
+// sum within 2^-86 of itself, 2^-1070, and, for limits beyond [-1, 1],
+// 2^-190 of N |h| for its N points, the bound on where the reduction places
+// each point (half_turns.hpp), far below the rest unless every point lies
+// within about 2^-100 of a multiple of pi.  Values below 2^-1075 are 0.  Held against mpmath by
+// tests/exact/exact_values_test.cpp and tests/reference/bounds_audit.py, from
+// limits near the subnormals to the largest double, steps of 1e299, and
+// points within 1e-17 of multiples of pi.  No platform libm call that rounds
+// decides a bit: the sine and the reduction are the program's own
+// (half_turns.cpp, midpoint_points.cpp).  The library calls made are exact on
+// every conforming libm: ldexp, frexp, trunc, floor, ceil, fabs, fmin, fmax,
+// nextafter, and sqrt, which IEEE 754 requires correctly rounded (and only in
+// smallest_count_within, not in the values).
 #pragma once
 
 #include "calkowanie/double_double.hpp"
-
-namespace calkowanie {
+#include "calkowanie/midpoint_run.hpp"
 
 #include <cmath>
+
+namespace calkowanie {
 
 // The integral of |sin x| from a to b: negative when a > b (the integral
 // taken backwards), NaN when a limit is NaN or infinite.
@@ -75,14 +79,45 @@ method_error_bound midpoint_error_bound(double a, double b, double n);
 // a <= b; NaN if no count below 2^52 reaches it.
 double smallest_count_within(double a, double b, double tolerance);
 
-// A bound on |calkowanie(a, b, n) - exact midpoint sum| for the loop's
-// rounding; exact_sum is the exact midpoint sum (or a bound on it).  The
-// derivation is beside the code, in rounding_bound.cpp.
-double loop_rounding_bound(double a, double b, double n, double exact_sum);
+// The loop as calkowanie runs it, from the run's description
+// (midpoint_run.hpp): how many samples it takes (NaN when it stalls), its
+// step h' = fl((b - a) / n), and T = h' times the sum of |sin| over its own
+// points in real arithmetic: the estimate less its floating-point rounding.
+// Where the points drift from the rule's, T differs from the exact midpoint
+// sum, and the loop may take another number of samples than the rule.  Costs
+// about what exact_midpoint_sum does, and nothing where the loop's points
+// are the rule's (an exact step, no drift): T is then the rule's sum, passed
+// as `rule_sum`.  Empty for limits a >= b.
+struct loop_points_sum {
+    double samples = 0.0;
+    double step = 0.0;
+    double_double sum;
+    // Every point within [-1, 1], where no point is reduced by pi and the
+    // sums keep their relative accuracy down to the subnormals.
+    bool near_zero = false;
+};
+
+loop_points_sum loop_exact_sum(const midpoint_run& run, const double_double& rule_sum);
+
+// A bound on |estimate - exact midpoint sum| for the loop's estimate of the
+// run `loop` describes, whose rule has `rule_samples` points of step
+// `rule_step`.  The derivation is beside the code, in rounding_bound.cpp.
+double loop_rounding_bound(const loop_points_sum& loop, double estimate,
+                           const double_double& exact_sum, double rule_samples,
+                           double rule_step);
+
+// The same before the run, from its description alone, given a bound on the
+// exact midpoint sum: larger, and proved for that very run.  Infinity where
+// the loop would stall or take no sample.
+double loop_rounding_bound_before_run(const midpoint_run& run, double exact_sum);
+
+// A bound on |fl(exact midpoint sum) - exact midpoint sum| for --exact-sum:
+// half a unit in the last place and the exact sum's accuracy.
+double exact_sum_rounding_bound(double exact_sum);
 
 // The count for --tolerance: the smallest whole count whose bound on the
-// whole error (the rule's bound plus the rounding's: the loop's, or one unit
-// in the last place for the exact sum) is at most `tolerance`, on a <= b.
+// whole error (the rule's bound plus the rounding's: the loop's before the
+// run, or exact_sum_rounding_bound) is at most `tolerance`, on a <= b.
 struct tolerance_choice {
     double count = NAN;        // NaN: no count reaches the tolerance
     double bound = NAN;        // the bound at that count

@@ -18,8 +18,13 @@ struct run_facts {
     double_double area;
     double_double exact_sum;
     method_error_bound bound;
-    // A bound on |rounding()|: the loop's (rounding_bound.cpp), or one unit
-    // in the last place for the exact sum rounded once.
+    // The samples the estimate was summed over (the loop's own, which drift
+    // may make more or fewer than the rule's; the rule's for the exact sum)
+    // and the rule's.
+    double samples = 0.0;
+    double rule_samples = 0.0;
+    // A bound on |rounding()|: the loop's (rounding_bound.cpp), or for the
+    // exact sum rounded once, half a unit in the last place and its accuracy.
     double rounding_bound = 0.0;
 
     // estimate - area = method_error + rounding.
@@ -30,6 +35,8 @@ struct run_facts {
     bool fractional_count() const { return midpoint_samples(n) != n; }
 };
 
-void add_exact_values(run_facts& facts, bool exact_sum);
+// The exact values for the run `run` describes, whose estimate is in
+// `facts`, as the loop (or, with exact_sum, as --exact-sum) gave it.
+void add_exact_values(run_facts& facts, bool exact_sum, const midpoint_run& run);
 
 }  // namespace calkowanie

@@ -48,6 +48,9 @@ std::string range_too_wide(const std::string& quoted_a, const std::string& quote
 std::string count_not_finite(const std::string& quoted_n);
 std::string count_not_positive(const std::string& quoted_n);
 std::string count_too_small(const std::string& quoted_n, const std::string& quoted_b);
+// The rule has a midpoint below b, but the loop's first point a + h/2 rounds
+// to b or past it: the loop takes no sample, --exact-sum can.
+std::string loop_without_sample(const std::string& quoted_n, const std::string& quoted_b);
 std::string step_stalls(const std::string& step);
 // Work that cannot end within a day; `instead` says what to type.
 std::string longer_than_a_day(const std::string& samples, const std::string& least_time,

@@ -191,6 +191,19 @@ std::string option_value(std::string_view word, int letter)
     return optarg;
 }
 
+// getopt_long keeps its place between calls, also inside a group of letters
+// ("-sx", refused at its x): each parse starts it afresh, so that one
+// process may parse many command lines.  optind = 0 asks for that in the
+// GNU, musl and BSD (MinGW-w64) libraries alike, and a call given no words
+// takes it, leaving optind at 1.
+void restart_getopt()
+{
+    char name[] = "calkowanie";
+    char* const no_words[] = {name, nullptr};
+    optind = 0;
+    getopt_long(1, no_words, short_options, long_options, nullptr);
+}
+
 struct option_values {
     std::optional<std::string> digits;
     std::optional<std::string> tolerance;
@@ -253,7 +266,7 @@ command_line_request read_request(int argc, const char* const* argv)
     bool help = false;
     bool version = false;
     opterr = 0;
-    optind = 1;
+    restart_getopt();
     while (optind < argc) {
         const std::string_view word = args[optind];
         if (word == "--") {

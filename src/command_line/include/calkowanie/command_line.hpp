@@ -4,6 +4,7 @@
 #include "calkowanie/number_format.hpp"
 #include "calkowanie/typed_limits.hpp"
 
+#include <iosfwd>
 #include <optional>
 #include <string>
 
@@ -41,7 +42,13 @@ struct parsed_command_line {
 
 parsed_command_line parse_command_line(int argc, const char* const* argv);
 
-// The whole command: parse, run, write; returns the exit status.
+// The whole command: parse, run, write; returns the exit status.  At the
+// console: standard output and error, and a progress line on a terminal.
 int run_command_line(int argc, const char* const* argv);
+
+// The same command writing its result to `out` and its errors to `err`,
+// with no terminal: no progress line and no keyboard.  Each call parses
+// afresh, so one process may run many commands.
+int run_command_line(int argc, const char* const* argv, std::ostream& out, std::ostream& err);
 
 }  // namespace calkowanie

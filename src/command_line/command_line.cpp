@@ -39,7 +39,7 @@ struct usage_error {
     throw usage_error{std::move(line)};
 }
 
-answer checked_number(const std::string& word, const char* name)
+answer checked_number(const std::string& word, const std::string& name)
 {
     answer got = parse_answer(word);
     if (got.problem != answer_problem::none) {
@@ -215,8 +215,11 @@ struct option_values {
 // A, B and N (or A and B, and T), in the dialogue's words.
 void read_numbers(const option_values& values, command_line_request& request)
 {
-    static constexpr const char* names[] = {"poczatek przedzialu (A)", "koniec przedzialu (B)",
-                                             "liczba przedzialow (N)"};
+    using messages::asked;
+    // The answer's name with the letter that stands for it in the usage.
+    const std::string names[] = {messages::name_of(asked::lower_limit) + " (A)",
+                                 messages::name_of(asked::upper_limit) + " (B)",
+                                 messages::name_of(asked::count) + " (N)"};
     std::size_t wanted = 3;
     if (values.tolerance) {
         const std::string& typed = *values.tolerance;
@@ -240,8 +243,8 @@ void read_numbers(const option_values& values, command_line_request& request)
     bool limits_in_pi = false;
     for (std::size_t i = 0; i < wanted; ++i) {
         // The answer's name without the letter: as in the dialogue's messages.
-        const std::string name(names[i], std::string_view(names[i]).find(" ("));
-        const answer got = checked_number(values.numbers[i], name.c_str());
+        const std::string name = names[i].substr(0, names[i].find(" ("));
+        const answer got = checked_number(values.numbers[i], name);
         *targets[i] = got.value;
         limits_in_pi = limits_in_pi || (i < 2 && got.in_pi);
     }

@@ -178,7 +178,7 @@ constexpr fixed<N> subtract_ulps(const fixed<N>& a, std::uint64_t count)
 template <std::size_t N>
 constexpr fixed<N> from_double(double v)
 {
-    const auto bits = std::bit_cast<std::uint64_t>(v);
+    const auto bits = __builtin_bit_cast(std::uint64_t, v);
     const int biased = static_cast<int>(bits >> 52);
     fixed<N> result;
     if (biased == 0) {
@@ -233,7 +233,7 @@ constexpr double nearest_double(const fixed<N>& a)
         }
     }
     const auto biased = static_cast<std::uint64_t>(exponent + 1023);
-    return std::bit_cast<double>((biased << 52) | (mantissa & ((std::uint64_t{1} << 52) - 1)));
+    return __builtin_bit_cast(double, (biased << 52) | (mantissa & ((std::uint64_t{1} << 52) - 1)));
 }
 
 }  // namespace calkowanie::sine_detail::multiword

@@ -13,7 +13,6 @@
 #include "sine_internal.hpp"
 #include "sine_kernel.hpp"
 
-#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -38,10 +37,12 @@ template <class FmaRegister>
     return {true, e.hi, e.lo, e.err};
 }
 
+#if defined(__x86_64__) || defined(_M_X64)
 __attribute__((target("avx2,fma"))) fast_path_estimate fused_fast_path(double x)
 {
     return fast_path<double>(x);
 }
+#endif
 
 // FmaRegister void: Dekker's products; double: fused ones.
 template <class FmaRegister>
@@ -66,9 +67,9 @@ template <class FmaRegister>
         double rl = 0.0;
         const int quadrant = std::is_void_v<FmaRegister> ? reduce_half_pi_large(ax, rh, rl)
                                                          : reduce_half_pi_large_fused(ax, rh, rl);
-        const std::uint64_t sign = std::bit_cast<std::uint64_t>(rh) & (std::uint64_t{1} << 63);
-        rh = std::bit_cast<double>(std::bit_cast<std::uint64_t>(rh) ^ sign);
-        rl = std::bit_cast<double>(std::bit_cast<std::uint64_t>(rl) ^ sign);
+        const std::uint64_t sign = __builtin_bit_cast(std::uint64_t, rh) & (std::uint64_t{1} << 63);
+        rh = __builtin_bit_cast(double, __builtin_bit_cast(std::uint64_t, rh) ^ sign);
+        rl = __builtin_bit_cast(double, __builtin_bit_cast(std::uint64_t, rl) ^ sign);
         r = reduce_pi_512<true, FmaRegister>(rh, rl);
         if ((quadrant & 1) != 0) {
             r.row = (r.row + sine_table_rows / 2) % sine_table_rows;
@@ -89,25 +90,37 @@ double abs_sine_dekker(double x)
     return abs_sine_one<void>(x);
 }
 
+using scalar_function = double (*)(double);
+
+// Elsewhere than on x86-64, Dekker's products only.
+#if defined(__x86_64__) || defined(_M_X64)
 __attribute__((target("avx2,fma"))) double abs_sine_fused(double x)
 {
     return abs_sine_one<double>(x);
 }
 
-using scalar_function = double (*)(double);
-
 scalar_function function_for(scalar_products products)
 {
     return products == scalar_products::fused ? abs_sine_fused : abs_sine_dekker;
 }
+#else
+scalar_function function_for(scalar_products)
+{
+    return abs_sine_dekker;
+}
+#endif
 
 }  // namespace
 
 bool scalar_products_available(scalar_products products)
 {
+#if defined(__x86_64__) || defined(_M_X64)
     __builtin_cpu_init();
     return products == scalar_products::dekker ||
            (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma"));
+#else
+    return products == scalar_products::dekker;
+#endif
 }
 
 double funkcja_with(scalar_products products, double x)
@@ -117,7 +130,14 @@ double funkcja_with(scalar_products products, double x)
 
 fast_path_estimate abs_sine_fast_path(double x, scalar_products products)
 {
-    return products == scalar_products::fused ? fused_fast_path(x) : fast_path<void>(x);
+#if defined(__x86_64__) || defined(_M_X64)
+    if (products == scalar_products::fused) {
+        return fused_fast_path(x);
+    }
+#else
+    (void)products;
+#endif
+    return fast_path<void>(x);
 }
 
 }  // namespace sine_detail

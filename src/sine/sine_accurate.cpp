@@ -15,7 +15,7 @@ namespace {
 
 bool is_finite(double x)
 {
-    return ((std::bit_cast<std::uint64_t>(x) >> 52) & 0x7ff) != 0x7ff;
+    return ((__builtin_bit_cast(std::uint64_t, x) >> 52) & 0x7ff) != 0x7ff;
 }
 
 std::atomic<std::uint64_t> guesses{0};
@@ -24,7 +24,7 @@ constexpr std::uint64_t sign_bit = std::uint64_t{1} << 63;
 
 double magnitude(double x)
 {
-    return std::bit_cast<double>(std::bit_cast<std::uint64_t>(x) & ~sign_bit);
+    return __builtin_bit_cast(double, __builtin_bit_cast(std::uint64_t, x) & ~sign_bit);
 }
 
 // x - k pi/2 on four words throughout, rounded to two doubles: 9 units of
@@ -53,7 +53,7 @@ constexpr double half_pi_low = 0x1.1a62633145c07p-54;
 // 2^k for -1022 <= k <= 1023, from its bits.
 double power_of_two(int k)
 {
-    return std::bit_cast<double>(static_cast<std::uint64_t>(k + 1023) << 52);
+    return __builtin_bit_cast(double, static_cast<std::uint64_t>(k + 1023) << 52);
 }
 
 // Why 2^-100.  x 2/pi = k + f, |f| <= 1/2, is found exactly but for the
@@ -129,10 +129,10 @@ int reduce_half_pi_large_with(double x, double& rh, double& rl)
 
     // Of |x|; for x < 0, k and r change sign.
     const std::uint64_t quadrant = (fraction.w[0] + (past_half & 1)) & 3;
-    const std::uint64_t x_sign = std::bit_cast<std::uint64_t>(x) & sign_bit;
+    const std::uint64_t x_sign = __builtin_bit_cast(std::uint64_t, x) & sign_bit;
     const std::uint64_t r_sign = (past_half & sign_bit) ^ x_sign;
-    rh = std::bit_cast<double>(std::bit_cast<std::uint64_t>(head) ^ r_sign);
-    rl = std::bit_cast<double>(std::bit_cast<std::uint64_t>(tail) ^ r_sign);
+    rh = __builtin_bit_cast(double, __builtin_bit_cast(std::uint64_t, head) ^ r_sign);
+    rl = __builtin_bit_cast(double, __builtin_bit_cast(std::uint64_t, tail) ^ r_sign);
     // 4 - k, or k again, mod 4
     const std::uint64_t negate = 0 - (x_sign >> 63);
     return static_cast<int>(((quadrant ^ negate) - negate) & 3);

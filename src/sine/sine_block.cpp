@@ -95,6 +95,7 @@ template <class T, class FmaRegister>
         return decided_lanes<R, FmaRegister>({ends.below.first, ends.above.first}, unused) |
                decided_lanes<R, FmaRegister>({ends.below.second, ends.above.second}, unused)
                    << lane_count<R>;
+#if defined(__x86_64__) || defined(_M_X64)
     } else if constexpr (masks_from_comparisons<T, FmaRegister> && sizeof(T) == 64) {
         std::uint32_t out;
         unsigned short mask;
@@ -111,6 +112,7 @@ template <class T, class FmaRegister>
             : [out] "=r"(out), [m] "=&x"(mask)
             : [a] "x"(ends.below), [b] "x"(ends.above));
         return out;
+#endif
     } else {
         const bits_of<T> equal =
             all_ones_if_zero(to_bits(ends.below) ^ to_bits(ends.above)) & in_domain;
@@ -268,6 +270,7 @@ void block_sse2(Source x, double* y, std::size_t n, double scale, term_sum* chai
     abs_sine_lanes<double4>(points_for<double4, void>(x), y, n, scale, chain);
 }
 
+#if defined(__x86_64__) || defined(_M_X64)
 template <class Source>
 __attribute__((target("avx2"))) void block_avx2(Source x, double* y, std::size_t n,
                                                 double scale, term_sum* chain)
@@ -293,6 +296,7 @@ __attribute__((target("avx512f"))) void block_avx512(Source x, double* y, std::s
     using T = twin<double8>;
     abs_sine_lanes<T, double8>(points_for<T, double8>(x), y, n, scale, chain);
 }
+#endif
 
 template <class Source>
 using block_function = void (*)(Source, double*, std::size_t, double, term_sum*);
@@ -300,6 +304,7 @@ using block_function = void (*)(Source, double*, std::size_t, double, term_sum*)
 template <class Source>
 block_function<Source> function_for(vector_width width)
 {
+#if defined(__x86_64__) || defined(_M_X64)
     switch (width) {
     case vector_width::avx512:
         return block_avx512<Source>;
@@ -310,6 +315,9 @@ block_function<Source> function_for(vector_width width)
     case vector_width::sse2:
         break;
     }
+#else
+    (void)width;
+#endif
     return block_sse2<Source>;
 }
 
@@ -338,20 +346,32 @@ template <class FmaRegister>
                              : fast_path_estimate{true, e.hi, e.lo, e.err};
 }
 
+#if defined(__x86_64__) || defined(_M_X64)
 __attribute__((target("avx2,fma"))) fast_path_estimate fused_lean_path(double x)
 {
     return lean_path<double>(x);
 }
+#endif
 
 }  // namespace
 
 fast_path_estimate abs_sine_lean_path(double x, scalar_products products)
 {
-    return products == scalar_products::fused ? fused_lean_path(x) : lean_path<void>(x);
+#if defined(__x86_64__) || defined(_M_X64)
+    if (products == scalar_products::fused) {
+        return fused_lean_path(x);
+    }
+#else
+    (void)products;
+#endif
+    return lean_path<void>(x);
 }
 
+// Elsewhere than on x86-64, sse2 stands for the same portable loop built for
+// the processor's baseline, and the other widths are missing.
 bool vector_width_available(vector_width width)
 {
+#if defined(__x86_64__) || defined(_M_X64)
     __builtin_cpu_init();
     switch (width) {
     case vector_width::avx512:
@@ -364,6 +384,9 @@ bool vector_width_available(vector_width width)
         break;
     }
     return true;
+#else
+    return width == vector_width::sse2;
+#endif
 }
 
 void abs_sine_block_on(vector_width width, const double* x, double* y, std::size_t n,

@@ -137,8 +137,9 @@ template <class B>
 // Clang checks an operand's register class against the template's own
 // instruction set, not the one it is inlined into, and refuses these; its
 // builds take Dekker's products and load the rows lane by lane on every
-// width, which gives the same doubles.
-#if defined(__clang__)
+// width, which gives the same doubles.  Other processors than x86-64 do
+// likewise.
+#if defined(__clang__) || !(defined(__x86_64__) || defined(_M_X64))
 constexpr bool fused_assembly = false;
 #else
 constexpr bool fused_assembly = true;
@@ -149,6 +150,7 @@ constexpr bool fused_assembly = true;
 template <bool Subtract, class Register>
 [[gnu::always_inline]] inline Register fused_one_register(Register a, Register b, Register c)
 {
+#if defined(__x86_64__) || defined(_M_X64)
     if constexpr (sizeof(Register) == sizeof(double)) {
         if constexpr (Subtract) {
             asm("vfmsub231sd %2, %1, %0" : "+v"(c) : "v"(a), "v"(b));
@@ -160,6 +162,10 @@ template <bool Subtract, class Register>
     } else {
         asm("vfmadd231pd %2, %1, %0" : "+v"(c) : "v"(a), "v"(b));
     }
+#else
+    (void)a;
+    (void)b;
+#endif
     return c;
 }
 
@@ -375,6 +381,7 @@ template <class Register, class Index>
 [[gnu::always_inline]] inline Register gather_one_register(const double* column, Index index)
 {
     Register out;
+#if defined(__x86_64__) || defined(_M_X64)
     if constexpr (sizeof(Register) == 64) {
         // AVX-512: a mask register of all ones, used up by the gather; the
         // zeroing breaks the dependence on the old contents.
@@ -394,6 +401,10 @@ template <class Register, class Index>
             : [out] "=&x"(out), [m] "=&x"(mask)
             : [base] "r"(column), [index] "x"(index), "m"(sine_table));
     }
+#else
+    (void)column;
+    (void)index;
+#endif
     return out;
 }
 

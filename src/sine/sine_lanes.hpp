@@ -98,7 +98,9 @@ template <class R>
 }
 
 // The builtin rather than std::bit_cast: never a call, even unoptimized, so
-// no vector crosses a function compiled for another instruction set.
+// no vector crosses a function compiled for another instruction set.  (The
+// sine's other files take the builtin too: Emscripten 3.1.6's library has no
+// std::bit_cast.)
 template <class T>
 [[gnu::always_inline]] inline bits_of<T> to_bits(T v)
 {

@@ -89,7 +89,8 @@ template <class T, class FmaRegister = void>
 template <class Register, class Index>
 [[gnu::always_inline]] inline std::uint32_t lanes_on_first_row(Index row)
 {
-    std::uint32_t out;
+    std::uint32_t out = 0;
+#if defined(__x86_64__) || defined(_M_X64)
     if constexpr (sizeof(Register) == 64) {
         Index first;
         unsigned short mask;
@@ -107,6 +108,9 @@ template <class Register, class Index>
             : [out] "=r"(out), [first] "=&x"(first)
             : [row] "x"(row));
     }
+#else
+    (void)row;
+#endif
     return out;
 }
 

@@ -68,7 +68,7 @@ template <std::size_t N>
 constexpr multiword::fixed<N> two_over_pi_times(double x)
 {
     static_assert(N >= 2 && N <= max_words);
-    const auto bits = std::bit_cast<std::uint64_t>(x);
+    const auto bits = __builtin_bit_cast(std::uint64_t, x);
     const int biased = static_cast<int>((bits >> 52) & 0x7ff);
     std::uint64_t m = bits & ((std::uint64_t{1} << 52) - 1);
     if (biased != 0) {
@@ -126,7 +126,7 @@ constexpr half_pi_fraction<N> reduce_to_half_pi_fraction(double x)
         one.w[0] = 1;
         reduced.magnitude = multiword::subtract(one, reduced.magnitude);
     }
-    if ((std::bit_cast<std::uint64_t>(x) >> 63) != 0) {
+    if ((__builtin_bit_cast(std::uint64_t, x) >> 63) != 0) {
         reduced.quadrant = (4 - reduced.quadrant) & 3;
         reduced.negative = !reduced.negative;
     }

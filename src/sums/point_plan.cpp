@@ -143,6 +143,7 @@ std::optional<point_stretch> stretch_from(double x, double b, double h, std::uin
     }
 }
 
+#if defined(__x86_64__) || defined(_M_X64)
 void fill_stretch_sse2(double first, double step, double from, std::size_t count, double* to)
 {
     fill_stretch_loop(first, step, from, count, to);
@@ -180,6 +181,13 @@ void fill_stretch(double first, double step, double from, std::size_t count, dou
     static const fill_function chosen = widest_fill();
     chosen(first, step, from, count, to);
 }
+#else
+// Other processors: the loop built for their baseline.
+void fill_stretch(double first, double step, double from, std::size_t count, double* to)
+{
+    fill_stretch_loop(first, step, from, count, to);
+}
+#endif
 
 }  // namespace
 

@@ -81,17 +81,6 @@ int fail(const command_io& io, const std::string& line)
     return no_result;
 }
 
-// 1, 10, 100, ... below n, then n.
-std::vector<double> table_counts(double n)
-{
-    std::vector<double> counts;
-    for (double count = 1.0; count < n; count *= 10.0) {
-        counts.push_back(count);
-    }
-    counts.push_back(n);
-    return counts;
-}
-
 // The samples the whole command takes with the count n, from the runs' own
 // point plans.
 double samples_of_command(const command_line_request& request, double n)
@@ -273,6 +262,23 @@ std::optional<std::string> refuse_exact_sum(double a, double b, double n)
 
 }  // namespace
 
+std::vector<double> table_counts(double n)
+{
+    std::vector<double> counts;
+    for (double count = 1.0; count < n; count *= 10.0) {
+        counts.push_back(count);
+    }
+    counts.push_back(n);
+    return counts;
+}
+
+std::optional<std::string> refuse_long_request(const command_line_request& request)
+{
+    // The exact sum runs no loop, so its cost is gated by its own measure.
+    return request.exact_sum ? refuse_exact_sum(request.a, request.b, request.n)
+                             : refuse_command_work(request);
+}
+
 int run_command(int argc, const char* const* argv, const command_io& io)
 {
     const parsed_command_line parsed = parse_command_line(argc, argv);
@@ -306,10 +312,7 @@ int run_command(int argc, const char* const* argv, const command_io& io)
         io.err << messages::threads_cut(request.threads, usable) << '\n';
         request.threads = usable;
     }
-    // The exact sum runs no loop, so its cost is gated by its own measure.
-    if (const auto refusal = request.exact_sum
-                                 ? refuse_exact_sum(request.a, request.b, request.n)
-                                 : refuse_command_work(request)) {
+    if (const auto refusal = refuse_long_request(request)) {
         return fail(io, *refusal);
     }
     if (io.output_open && !io.output_open()) {

@@ -7,6 +7,7 @@
 #include <iosfwd>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace calkowanie {
 
@@ -41,6 +42,15 @@ struct parsed_command_line {
 };
 
 parsed_command_line parse_command_line(int argc, const char* const* argv);
+
+// The counts of --table: 1, 10, 100, ... below n, then n.
+std::vector<double> table_counts(double n);
+
+// Work that cannot end within a day, or an exact sum that would keep the
+// user waiting for minutes, is refused before it starts: the line that says
+// so, or nothing.  For a request whose limits and count refuse_run passed,
+// its threads within the processors usable.
+std::optional<std::string> refuse_long_request(const command_line_request& request);
 
 // The whole command: parse, run, write; returns the exit status.  At the
 // console: standard output and error, and a progress line on a terminal.

@@ -4,7 +4,8 @@
     python3 tests/sine_bounds_proof.py [source directory]
 
 Reads the constants out of src/sine (sine_kernel.hpp, sine_table.inc,
-sine_multiword.hpp, sine_accurate.cpp, include/calkowanie/pi_words.inc, sine.cpp) and proves
+sine_multiword.hpp, sine_accurate.cpp, include/calkowanie/pi_words.inc, and
+the fused operations of the paths built for FMA) and proves
 again each bound that the comments there state: the fast path's error
 budget, the pieces of pi/512 and the table, the degrees of its polynomials,
 the 2^-26 cutoff, the rounding test's err, and the accurate path's word
@@ -476,12 +477,15 @@ def fused_products(src, pieces, low_cut, rows_text):
           and re.search(r"qe = fused_product_error<FmaRegister>\(th, th, q\);", kernel) is not None
           and re.search(r"return fused_product_error<FmaRegister>\(a, b, p\);", kernel) is not None
           and len(re.findall(r"fused_product_error<FmaRegister>\(", kernel)) == 3
-          and '"vfmsub231pd %2, %1, %0"' in kernel and '"vfmsub231sd %2, %1, %0"' in kernel,
+          and "return fused_multiply<true, FmaRegister>(a, b, p);" in kernel
+          and "return FmaRegister::multiply_subtract(a, b, c);" in kernel
+          and fused_operations(src, "multiply_subtract"),
           "only pe and qe are fused in the kernel, each as a b - p rounded once")
-    check(re.findall(r"exact_product_error<FmaRegister>\(([^)]*)\)", accurate)
+    check(re.findall(r"exact_product_error<void>\(([^)]*)\)", accurate)
           == ["fh, half_pi_high, p"] and "exact_product_error" not in
           kernel.replace("inline T exact_product_error(", ""),
-          "and fh half_pi_high in the huge arguments' reduction (checked below)")
+          "and fh half_pi_high in the huge arguments' reduction, by Dekker's product "
+          "(checked below)")
     # j = 0: th = x >= the fast path's low cut.  j != 0: |x| >= pi/1024, so x
     # is a multiple of ulp(2^-9); j C1, j C2, j C3 are multiples of the
     # pieces' last bits; s = x - j C1 - j C2 (exact) and s - j C3 are then
@@ -529,8 +533,8 @@ def fused_multiply_adds(src):
     print("-- the fused multiply-adds (sine_kernel.hpp, the AVX2+FMA and AVX-512 paths)")
     exact_product = "a b exact: the same double fused or not"
     one_rounding_less = "the rounding of a b left out, within the budget's two"
-    nested_sine = "z,T{}+sin_7,T{}+sin_5"
-    nested_error = "z,T{}+error_relative_per_z,T{}+error_relative"
+    nested_sine = "z,sin_7,sin_5"
+    nested_error = "z,error_relative_per_z,error_relative"
     nested_small = "a_high,square_rest,a_low*q"
     expected = {
         "x,T{}+inverse_pi_512,T{}+round_to_integer":
@@ -541,12 +545,12 @@ def fused_multiply_adds(src):
         "j,T{}-pi_512_3,d": exact_product + " (j C3), and d - j C3 a double (checked above)",
         "j,T{}-pi_512_4,e2": one_rounding_less + " (j C4 rounded)",
         nested_sine: one_rounding_less + " (Horner)",
-        "z,multiply_add<FmaRegister>(%s),T{}+sin_3" % nested_sine: one_rounding_less + " (Horner)",
-        "z,T{}+cos_6,T{}+cos_4": one_rounding_less + " (the cosine tail)",
+        "z,multiply_add<FmaRegister>(%s),sin_3" % nested_sine: one_rounding_less + " (Horner)",
+        "z,cos_6,cos_4": one_rounding_less + " (the cosine tail)",
         "2.0*th,tl,qe": one_rounding_less + " (t^2 - q)",
         "b_low,th,b_high*tl": one_rounding_less + " (B_l th)",
         nested_small: one_rounding_less + " (A_h (t^2 - q))",
-        "multiply_add<FmaRegister>(%s),T{}-0.5,small" % nested_small:
+        "multiply_add<FmaRegister>(%s),-0.5,small" % nested_small:
             exact_product + " (times -1/2)",
         "a_high,cos_tail,small": one_rounding_less + " (A_h times the cosine tail)",
         "b_high,sin_tail,small": one_rounding_less + " (B_h times the sine tail)",
@@ -559,9 +563,32 @@ def fused_multiply_adds(src):
         print("      multiply_add(%s): %s" % (arguments, expected.get(arguments, "NOT LISTED")))
     check(sorted(found) == sorted(expected),
           "the %d fused multiply-adds are the %d listed" % (len(found), len(expected)))
-    check('"vfmadd231pd %2, %1, %0"' in kernel and '"vfmadd231sd %2, %1, %0"' in kernel
-          and "return a * b + c;" in kernel,
+    check("return FmaRegister::multiply_add(a, b, c);" in kernel
+          and fused_operations(src, "multiply_add") and "return a * b + c;" in kernel,
           "fused: c = a b + c rounded once; unfused: a * b + c as written")
+
+
+# Each path built for FMA supplies the kernel's fused operations in its own
+# source file, as one instruction of its set (sine_kernel.hpp, FmaRegister).
+FUSED_OPERATIONS = {
+    "sine_fused.cpp": {"multiply_add": "std::fma(a, b, c)",
+                       "multiply_subtract": "std::fma(a, b, -c)"},
+    "sine_block_avx2_fma.cpp": {"multiply_add": "_mm256_fmadd_pd(a, b, c)",
+                                "multiply_subtract": "_mm256_fmsub_pd(a, b, c)"},
+    "sine_block_avx512.cpp": {"multiply_add": "_mm512_fmadd_pd(a, b, c)",
+                              "multiply_subtract": "_mm512_fmsub_pd(a, b, c)"},
+}
+
+
+def fused_operations(src, name):
+    """Whether every path's name(a, b, c) returns its one fused instruction."""
+    found = True
+    for path, operations in FUSED_OPERATIONS.items():
+        body = re.search(r"static \w+ %s\(\w+ a, \w+ b, \w+ c\)\s*\{\s*return ([^;]*);"
+                         % name, src.text(path))
+        print("      %s %s: %s" % (path, name, body.group(1) if body else "NOT FOUND"))
+        found = found and body is not None and body.group(1) == operations[name]
+    return found
 
 
 def accurate_path(src):
@@ -714,11 +741,11 @@ def accurate_path(src):
           "the huge arguments' reduction: 2^%.2f of |r| <= 2^-102.5" % log2(relative))
     check(relative <= F(1, 2**100), "within the 2^-100 that the fast path takes")
     check(pe + c < 1, "|lo| < |p|: the last two-sum is exact")
-    # fh H - p, by Dekker's product or one fused multiply-subtract: the same
-    # double when the factors' exponents add up to at least -970.
+    # fh H - p by Dekker's product: exact when the factors' exponents add up
+    # to at least -970.
     fh_least = f_least * (1 - F(1, 2**52))
     check(exponent(fh_least) + exponent(half_pi_high) >= -970,
-          "fh half_pi_high: exponents add up to %d >= -970, so pe is exact, fused or not"
+          "fh half_pi_high: exponents add up to %d >= -970, so pe is exact"
           % (exponent(fh_least) + exponent(half_pi_high)))
 
 

@@ -1,3 +1,5 @@
+#define CALKOWANIE_SINE_ISA baseline
+
 #include "sine_accurate.hpp"
 
 #include "multiword.hpp"
@@ -56,6 +58,8 @@ double power_of_two(int k)
     return __builtin_bit_cast(double, static_cast<std::uint64_t>(k + 1023) << 52);
 }
 
+}  // namespace
+
 // Why 2^-100.  x 2/pi = k + f, |f| <= 1/2, is found exactly but for the
 // words of 2/pi left out (two_over_pi_times): 4 words after the point, at
 // most 1 + 2^-9 units of 2^-256 below.  Where f is negative, |f| = 1 - F for
@@ -81,8 +85,7 @@ double power_of_two(int k)
 //
 // No branch depends on the fraction's bits or on the signs: on random
 // arguments a branch on either would be mispredicted every other call.
-template <class FmaRegister>
-int reduce_half_pi_large_with(double x, double& rh, double& rl)
+int reduce_half_pi_large(double x, double& rh, double& rl)
 {
     if (!is_finite(x)) {
         rh = std::numeric_limits<double>::quiet_NaN();
@@ -121,8 +124,8 @@ int reduce_half_pi_large_with(double x, double& rh, double& rl)
     const double fl = static_cast<double>(low_bits) * power_of_two(-42 - 64 - shift);
 
     const double p = fh * half_pi_high;
-    // Exact, fused or not: the exponents of fh and pi/2 add up to -62 at least.
-    const double pe = exact_product_error<FmaRegister>(fh, half_pi_high, p);
+    // Exact: the exponents of fh and pi/2 add up to -62 at least.
+    const double pe = exact_product_error<void>(fh, half_pi_high, p);
     const double lo = pe + (fh * half_pi_low + fl * half_pi_high);
     const double head = p + lo;
     const double tail = (p - head) + lo;
@@ -136,18 +139,6 @@ int reduce_half_pi_large_with(double x, double& rh, double& rl)
     // 4 - k, or k again, mod 4
     const std::uint64_t negate = 0 - (x_sign >> 63);
     return static_cast<int>(((quadrant ^ negate) - negate) & 3);
-}
-
-}  // namespace
-
-int reduce_half_pi_large(double x, double& rh, double& rl)
-{
-    return reduce_half_pi_large_with<void>(x, rh, rl);
-}
-
-int reduce_half_pi_large_fused(double x, double& rh, double& rl)
-{
-    return reduce_half_pi_large_with<double>(x, rh, rl);
 }
 
 double abs_sine_accurate(double x)

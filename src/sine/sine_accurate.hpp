@@ -14,10 +14,6 @@ namespace calkowanie::sine_detail {
 // |rh + rl - (x - k pi/2)| <= 2^-100 |x - k pi/2|.  Returns k mod 4 (0..3).
 int reduce_half_pi_large(double x, double& rh, double& rl);
 
-// The same, its exact product fused: for processors with FMA only.  The same
-// doubles.
-int reduce_half_pi_large_fused(double x, double& rh, double& rl);
-
 // |sin x| correctly rounded to nearest for every finite x (NaN for NaN and
 // infinities).  Costs microseconds: used when the fast path cannot decide.
 double abs_sine_accurate(double x);

@@ -17,7 +17,7 @@ struct fast_path_estimate {
 };
 
 // How funkcja takes its exact products and multiply-adds: by Dekker's split
-// and in two roundings, or fused where the processor has FMA (with AVX2).
+// and in two roundings, or fused where the processor has FMA (x86-64 only).
 // funkcja takes the fused ones where it can; its bits are the same.
 enum class scalar_products { dekker, fused };
 
@@ -39,7 +39,8 @@ bool scalar_products_available(scalar_products products);
 double funkcja_with(scalar_products products, double x);
 
 // avx2_fma and avx512 take the kernel's exact products fused; the bits are
-// the same on all four.
+// the same on all four.  sse2 is the portable loop, built for the
+// processor's baseline: SSE2 on x86-64, and the only width elsewhere.
 enum class vector_width { sse2, avx2, avx2_fma, avx512 };
 
 bool vector_width_available(vector_width width);

@@ -1,7 +1,8 @@
-// The fast path of |sin x|, written once over a lane type (sine_lanes.hpp):
-// double for one argument at a time, vectors of 4 or 8, or a twin of two
-// vectors.  Only +, -, * and exact bit operations are used, and no libm
-// call.  The build forbids contraction; fused multiply-adds are asked for by
+// The fast path of |sin x|: the short reduction by pi/512, written once over
+// a lane type (sine_lanes.hpp: double for one argument at a time, vectors of
+// 4 or 8, or a twin of two vectors), the table, and funkcja's estimate for
+// one argument (the block's shorter one is sine_lean_kernel.hpp's).  Only
+// +, -, * and exact bit operations are used, and no libm call.  The build forbids contraction; fused multiply-adds are asked for by
 // name, on the paths built for FMA only: the exact products
 // (fused_product_error), which give the very doubles of the unfused code, and
 // the multiply-adds of multiply_add, which round once where the unfused code
@@ -16,6 +17,8 @@
 #include <cstdint>
 #include <type_traits>
 
+// The table and the reduction's constants are data, shared by every
+// instruction set's code.
 namespace calkowanie::sine_detail {
 
 struct sine_table_row {
@@ -23,6 +26,10 @@ struct sine_table_row {
 };
 
 #include "sine_table.inc"
+
+}  // namespace calkowanie::sine_detail
+
+namespace calkowanie::sine_detail::inline CALKOWANIE_SINE_ISA {
 
 // The fast path covers 2^-26 <= |x| < 2^20.  Below, |sin x| rounds to |x|;
 // above, the exact reduction by pi/2 comes first.  The short reduction needs
@@ -108,8 +115,9 @@ constexpr double error_per_j = 0x1p-133;
 
 // Masks (all ones or zero in each lane) come from integer arithmetic on the
 // bits rather than from comparisons, which GCC does lane by lane on vectors
-// wider than the registers.  (The block, where every vector is one register
-// or a twin of them, compares in the registers instead: sine_block.cpp.)
+// wider than the registers.  (The block's paths built for FMA, where every
+// vector is one register or a twin of them, compare in the registers
+// instead: sine_block_loop.hpp.)
 
 // All ones where the bits are zero.
 template <class B>
@@ -118,75 +126,45 @@ template <class B>
     return ((bits | (0 - bits)) >> 63) - 1;
 }
 
+// FmaRegister, in the templates below, is void on the paths that round
+// every product, or a type that stands for one register of a path built for
+// FMA: that path's own source file supplies it, with the register's fused
+// operations (as static functions, written with the instruction set's
+// intrinsics or std::fma):
+//   multiply_add(a, b, c)       a b + c, rounded once
+//   multiply_subtract(a, b, c)  a b - c, rounded once
+// and, for the vector paths, the gather and the comparisons that the block
+// takes (gather_rows below, sine_lean_kernel.hpp, sine_block_loop.hpp).  T
+// is that register's type, or a twin of two.
+
+// The same fused operation on each register of T: one, or the two of a
+// twin.
+template <bool Subtract, class FmaRegister, class T>
+[[gnu::always_inline]] inline T fused_multiply(T a, T b, T c)
+{
+    if constexpr (is_twin<T>) {
+        return {fused_multiply<Subtract, FmaRegister>(a.first, b.first, c.first),
+                fused_multiply<Subtract, FmaRegister>(a.second, b.second, c.second)};
+    } else if constexpr (Subtract) {
+        return FmaRegister::multiply_subtract(a, b, c);
+    } else {
+        return FmaRegister::multiply_add(a, b, c);
+    }
+}
+
 // The exact error of a rounded product, a b - p for p = a * b rounded, in
 // one fused multiply-subtract per register instead of Dekker's seventeen
 // operations.  Both are exact, so both give the same double.  What
 // exactness needs: a b - p is a double when the exponents of a and b add up
 // to at least -970 (the error is then a multiple of 2^-1074 below ulp(p));
-// Dekker's split needs as much and no overflow.  Here |th| is 0 or at least 2^-81, and |B_h| at least 2^-404
-// (row 256, cos(pi/2) as the table holds it); the exponents add up to -485
-// at worst, far from it (tests/sine_bounds_proof.py works these out again
-// from the constants).
-//
-// Inline assembly, not the intrinsics: those may only be called from
-// functions built for their instruction set, and this kernel is a template
-// built for none, always inlined into a function that is.  Register is the
-// vector type of one register (4 doubles for AVX2, 8 for AVX-512), or double
-// for one argument at a time; T may be a twin of two.
-//
-// Clang checks an operand's register class against the template's own
-// instruction set, not the one it is inlined into, and refuses these; its
-// builds take Dekker's products and load the rows lane by lane on every
-// width, which gives the same doubles.  Other processors than x86-64 do
-// likewise.
-#if defined(__clang__) || !(defined(__x86_64__) || defined(_M_X64))
-constexpr bool fused_assembly = false;
-#else
-constexpr bool fused_assembly = true;
-#endif
-
-// c = a b - c (Subtract) or a b + c, rounded once.  One double alone takes
-// the scalar form, which leaves the rest of its register alone.
-template <bool Subtract, class Register>
-[[gnu::always_inline]] inline Register fused_one_register(Register a, Register b, Register c)
-{
-#if defined(__x86_64__) || defined(_M_X64)
-    if constexpr (sizeof(Register) == sizeof(double)) {
-        if constexpr (Subtract) {
-            asm("vfmsub231sd %2, %1, %0" : "+v"(c) : "v"(a), "v"(b));
-        } else {
-            asm("vfmadd231sd %2, %1, %0" : "+v"(c) : "v"(a), "v"(b));
-        }
-    } else if constexpr (Subtract) {
-        asm("vfmsub231pd %2, %1, %0" : "+v"(c) : "v"(a), "v"(b));
-    } else {
-        asm("vfmadd231pd %2, %1, %0" : "+v"(c) : "v"(a), "v"(b));
-    }
-#else
-    (void)a;
-    (void)b;
-#endif
-    return c;
-}
-
-// The same on each register of T: one, or the two of a twin.
-template <bool Subtract, class Register, class T>
-[[gnu::always_inline]] inline T fused_multiply(T a, T b, T c)
-{
-    if constexpr (is_twin<T>) {
-        static_assert(std::is_same_v<T, twin<Register>>);
-        return {fused_one_register<Subtract>(a.first, b.first, c.first),
-                fused_one_register<Subtract>(a.second, b.second, c.second)};
-    } else {
-        static_assert(std::is_same_v<T, Register>);
-        return fused_one_register<Subtract>(a, b, c);
-    }
-}
-
-template <class Register, class T>
+// Dekker's split needs as much and no overflow.  Here |th| is 0 or at least
+// 2^-81, and |B_h| at least 2^-404 (row 256, cos(pi/2) as the table holds
+// it); the exponents add up to -485 at worst, far from it
+// (tests/sine_bounds_proof.py works these out again from the constants).
+template <class FmaRegister, class T>
 [[gnu::always_inline]] inline T fused_product_error(T a, T b, T p)
 {
-    return fused_multiply<true, Register>(a, b, p);
+    return fused_multiply<true, FmaRegister>(a, b, p);
 }
 
 // a b - p exactly, fused where FmaRegister says the caller was built for it
@@ -194,7 +172,7 @@ template <class Register, class T>
 template <class FmaRegister, class T>
 [[gnu::always_inline]] inline T exact_product_error(T a, T b, T p)
 {
-    if constexpr (std::is_void_v<FmaRegister> || !fused_assembly) {
+    if constexpr (std::is_void_v<FmaRegister>) {
         return dekker_product_error(veltkamp_split(a), veltkamp_split(b), p);
     } else {
         return fused_product_error<FmaRegister>(a, b, p);
@@ -211,7 +189,7 @@ template <class FmaRegister, class T>
 template <class FmaRegister, class T>
 [[gnu::always_inline]] inline T multiply_add(T a, T b, T c)
 {
-    if constexpr (std::is_void_v<FmaRegister> || !fused_assembly) {
+    if constexpr (std::is_void_v<FmaRegister>) {
         return a * b + c;
     } else {
         return fused_multiply<false, FmaRegister>(a, b, c);
@@ -224,8 +202,8 @@ struct table_values {
     T a_high, a_low, b_high, b_low;
 };
 
-// Lane by lane; the wider paths may load the same values with gather
-// instructions instead.
+// Lane by lane; the vector paths built for FMA gather the same values
+// instead (gather_rows).
 template <class T>
 [[gnu::always_inline]] inline table_values<T> load_rows(bits_of<T> row)
 {
@@ -252,6 +230,30 @@ template <class T>
 #pragma GCC diagnostic pop
 #endif
     }
+}
+
+// One column of the table for each lane, gathered by the processor, one
+// register at a time: the same values load_rows reads lane by lane.
+template <class FmaRegister, class T>
+[[gnu::always_inline]] inline T gather_column(std::size_t column, bits_of<T> row)
+{
+    // Rows are four doubles: the row's first double is at index 4 row.
+    const bits_of<T> index = row << 2;
+    const double* base = &sine_table[0].a_high + column;
+    if constexpr (is_twin<T>) {
+        return {FmaRegister::gather(base, index.first), FmaRegister::gather(base, index.second)};
+    } else {
+        return FmaRegister::gather(base, index);
+    }
+}
+
+// The four columns of each lane's row, gathered.
+template <class FmaRegister, class T>
+[[gnu::always_inline]] inline table_values<T> gather_rows(bits_of<T> row)
+{
+    static_assert(sizeof(sine_table_row) == 4 * sizeof(double));
+    return {gather_column<FmaRegister, T>(0, row), gather_column<FmaRegister, T>(1, row),
+            gather_column<FmaRegister, T>(2, row), gather_column<FmaRegister, T>(3, row)};
 }
 
 template <class T>
@@ -302,30 +304,31 @@ struct sine_estimate {
     T err;  // |hi + lo - |sin x|| <= err
 };
 
-// FmaRegister void: Dekker's products, on every processor; otherwise the
-// vector type of one register of a path built for FMA (fused_product_error).
-template <class T, class FmaRegister = void>
-[[gnu::always_inline]] inline sine_estimate<T> abs_sine_reduced(const reduced_argument<T>& r,
-                                                                const table_values<T>& row)
+// funkcja's estimate, one argument at a time.  FmaRegister void: Dekker's
+// products, on every processor; otherwise funkcja's build for FMA
+// (fused_product_error).
+template <class FmaRegister = void>
+[[gnu::always_inline]] inline sine_estimate<double> abs_sine_reduced(
+    const reduced_argument<double>& r, const table_values<double>& row)
 {
-    const T th = r.th;
-    const T tl = r.tl;
-    const T a_high = row.a_high;
-    const T a_low = row.a_low;
-    const T b_high = row.b_high;
-    const T b_low = row.b_low;
+    const double th = r.th;
+    const double tl = r.tl;
+    const double a_high = row.a_high;
+    const double a_low = row.a_low;
+    const double b_high = row.b_high;
+    const double b_low = row.b_low;
 
     // sin(a + t) = A cos t + B sin t
     //   = A + B th + B tl - A t^2/2 + B (sin t - t) + A (cos t - 1 + t^2/2)
     // B_h th = p + pe and th^2 = q + qe, both exactly.
-    const T p = b_high * th;
-    const T q = th * th;
-    T pe;
-    T qe;
-    if constexpr (std::is_void_v<FmaRegister> || !fused_assembly) {
+    const double p = b_high * th;
+    const double q = th * th;
+    double pe;
+    double qe;
+    if constexpr (std::is_void_v<FmaRegister>) {
         // Dekker.
-        const split_double<T> th_split = veltkamp_split(th);
-        // Splitting B_h here costs less than loading its halves lane by lane.
+        const split_double<double> th_split = veltkamp_split(th);
+        // Splitting B_h here costs less than loading halves of it from the table.
         pe = dekker_product_error(veltkamp_split(b_high), th_split, p);
         qe = ((th_split.high * th_split.high - q) + 2.0 * th_split.high * th_split.low) +
              th_split.low * th_split.low;
@@ -335,124 +338,50 @@ template <class T, class FmaRegister = void>
     }
 
     // |A_h| >= 2 |p| but in row 0, where A_h = 0: the fast two-sums are exact.
-    const T s = a_high + p;
-    const T se = (a_high - s) + p;
+    const double s = a_high + p;
+    const double se = (a_high - s) + p;
     // Times -1/2 before or after the product: the same double.
-    const T big = a_high * (q * -0.5);
-    const T s2 = s + big;
-    const T se2 = (s - s2) + big;
+    const double big = a_high * (q * -0.5);
+    const double s2 = s + big;
+    const double se2 = (s - s2) + big;
 
     // Each multiply_add rounds once on the fused paths, and twice, in the
     // order written, on the others.
-    const T t = th + tl;
-    const T z = t * t;
-    const T sin_tail =
-        t * z *
-        multiply_add<FmaRegister>(z, multiply_add<FmaRegister>(z, T{} + sin_7, T{} + sin_5),
-                                  T{} + sin_3);
-    const T cos_tail = z * z * multiply_add<FmaRegister>(z, T{} + cos_6, T{} + cos_4);
+    const double t = th + tl;
+    const double z = t * t;
+    const double sin_tail =
+        t * z * multiply_add<FmaRegister>(z, multiply_add<FmaRegister>(z, sin_7, sin_5), sin_3);
+    const double cos_tail = z * z * multiply_add<FmaRegister>(z, cos_6, cos_4);
     // t^2 - q, without tl^2
-    const T square_rest = multiply_add<FmaRegister>(2.0 * th, tl, qe);
-    T small = multiply_add<FmaRegister>(b_low, th, b_high * tl);
+    const double square_rest = multiply_add<FmaRegister>(2.0 * th, tl, qe);
+    double small = multiply_add<FmaRegister>(b_low, th, b_high * tl);
     small = small + (a_low + pe);
     // Times -1/2, exact: the same double fused or not.
     small = multiply_add<FmaRegister>(multiply_add<FmaRegister>(a_high, square_rest, a_low * q),
-                                      T{} - 0.5, small);
+                                      -0.5, small);
     small = multiply_add<FmaRegister>(a_high, cos_tail, small);
     small = multiply_add<FmaRegister>(b_high, sin_tail, small);
-    const T low = (se + se2) + small;
+    const double low = (se + se2) + small;
 
-    const T signed_hi = s2 + low;
-    const T signed_lo = (s2 - signed_hi) + low;
+    const double signed_hi = s2 + low;
+    const double signed_lo = (s2 - signed_hi) + low;
     // Near a multiple of pi, sin(a + t) may be negative.
-    const bits_of<T> sign = to_bits(signed_hi) & 0x8000000000000000u;
-    const T hi = from_bits<T>(to_bits(signed_hi) ^ sign);
-    const T lo = from_bits<T>(to_bits(signed_lo) ^ sign);
-    const T err = multiply_add<FmaRegister>(
-        hi, multiply_add<FmaRegister>(z, T{} + error_relative_per_z, T{} + error_relative),
+    const std::uint64_t sign = to_bits(signed_hi) & 0x8000000000000000u;
+    const double hi = from_bits<double>(to_bits(signed_hi) ^ sign);
+    const double lo = from_bits<double>(to_bits(signed_lo) ^ sign);
+    const double err = multiply_add<FmaRegister>(
+        hi, multiply_add<FmaRegister>(z, error_relative_per_z, error_relative),
         r.j * error_per_j);
     return {hi, lo, err};
-}
-
-// One column of the table for the lanes of one register, gathered by the
-// processor: the same values load_rows reads lane by lane.  Assembly for the
-// reason fused_product_error gives.
-template <class Register, class Index>
-[[gnu::always_inline]] inline Register gather_one_register(const double* column, Index index)
-{
-    Register out;
-#if defined(__x86_64__) || defined(_M_X64)
-    if constexpr (sizeof(Register) == 64) {
-        // AVX-512: a mask register of all ones, used up by the gather; the
-        // zeroing breaks the dependence on the old contents.
-        unsigned short mask;
-        asm("kxnorw %[m], %[m], %[m]\n\t"
-            "vpxord %[out], %[out], %[out]\n\t"
-            "vgatherqpd (%[base],%[index],8), %[out]%{%[m]%}"
-            : [out] "=&v"(out), [m] "=&Yk"(mask)
-            : [base] "r"(column), [index] "v"(index), "m"(sine_table));
-    } else {
-        static_assert(sizeof(Register) == 32);
-        // AVX2: the mask is a vector of all ones, used up likewise.
-        Register mask;
-        asm("vpcmpeqd %[m], %[m], %[m]\n\t"
-            "vxorpd %[out], %[out], %[out]\n\t"
-            "vgatherqpd %[m], (%[base],%[index],8), %[out]"
-            : [out] "=&x"(out), [m] "=&x"(mask)
-            : [base] "r"(column), [index] "x"(index), "m"(sine_table));
-    }
-#else
-    (void)column;
-    (void)index;
-#endif
-    return out;
-}
-
-template <class Register, class T>
-[[gnu::always_inline]] inline T gather_column(std::size_t column, bits_of<T> row)
-{
-    // Rows are four doubles: the row's first double is at index 4 row.
-    const bits_of<T> index = row << 2;
-    const double* base = &sine_table[0].a_high + column;
-    if constexpr (is_twin<T>) {
-        static_assert(std::is_same_v<T, twin<Register>>);
-        return {gather_one_register<Register>(base, index.first),
-                gather_one_register<Register>(base, index.second)};
-    } else {
-        static_assert(std::is_same_v<T, Register>);
-        return gather_one_register<Register>(base, index);
-    }
-}
-
-// The four columns of each lane's row, gathered.
-template <class FmaRegister, class T>
-[[gnu::always_inline]] inline table_values<T> gather_rows(bits_of<T> row)
-{
-    static_assert(sizeof(sine_table_row) == 4 * sizeof(double));
-    return {gather_column<FmaRegister, T>(0, row), gather_column<FmaRegister, T>(1, row),
-            gather_column<FmaRegister, T>(2, row), gather_column<FmaRegister, T>(3, row)};
-}
-
-// FmaRegister as for abs_sine_reduced: the paths built for FMA (AVX2 with
-// FMA, AVX-512) gather the rows too.
-template <class T, class FmaRegister = void>
-[[gnu::always_inline]] inline sine_estimate<T> abs_sine_reduced(const reduced_argument<T>& r)
-{
-    if constexpr (std::is_void_v<FmaRegister> || !fused_assembly) {
-        return abs_sine_reduced<T, FmaRegister>(r, load_rows<T>(r.row));
-    } else {
-        return abs_sine_reduced<T, FmaRegister>(r, gather_rows<FmaRegister, T>(r.row));
-    }
 }
 
 // All ones where err cannot move hi + lo to another double: then hi is
 // |sin x| correctly rounded.  lo -+ err are rounded, by at most 2^-106 hi,
 // which the bound's relative part leaves room for.  (The two ends are
 // positive, so equal bits mean equal values.)
-template <class T>
-[[gnu::always_inline]] inline bits_of<T> rounding_is_decided(const sine_estimate<T>& e)
+[[gnu::always_inline]] inline std::uint64_t rounding_is_decided(const sine_estimate<double>& e)
 {
     return all_ones_if_zero(to_bits(e.hi + (e.lo - e.err)) ^ to_bits(e.hi + (e.lo + e.err)));
 }
 
-}  // namespace calkowanie::sine_detail
+}  // namespace calkowanie::sine_detail::inline CALKOWANIE_SINE_ISA

@@ -1,21 +1,32 @@
 // The lane types the fast path is written over: double for one argument at a
-// time, GCC vector types of 4 or 8 doubles, and twin, two registers' worth
-// of lanes as a pair of vectors.
+// time, GCC vector types of 4 or 8 doubles (Clang has them too), and twin,
+// two registers' worth of lanes as a pair of vectors.
 //
 // Why twin and not a GCC vector twice a register wide: GCC splits such a
 // vector's arithmetic into its registers well enough, but every time the
 // halves are taken apart for an instruction named by hand (a gather, a fused
-// multiply-add) or put back together, it went through the stack, a store
-// and a load per half (measured on AVX-512: those paths half again as slow).
-// A twin is its two registers from the start.  Its operators do each half in
-// turn, so the two independent halves sit side by side in the instruction
-// stream, where the processor overlaps them.
+// multiply-add) or put back together, it goes through the stack, a store
+// and a load per half.  A twin is its two registers from the start.  Its
+// operators do each half in turn, so the two independent halves sit side by
+// side in the instruction stream, where the processor overlaps them.
+//
+// The kernels are compiled once for each instruction set, each time in a
+// source file built with that set's flags (sine_paths.hpp).  Every function
+// here and in the kernels goes into a namespace named after the file's set,
+// CALKOWANIE_SINE_ISA, which that file defines before its includes: so the
+// copies built with different flags never share a symbol, and the linker
+// cannot keep an AVX-512 copy of a helper for the SSE2 path.  The namespace
+// is inline: the code around the kernels names them as if it were not there.
 #pragma once
+
+#ifndef CALKOWANIE_SINE_ISA
+#error "define CALKOWANIE_SINE_ISA, the instruction set this file is built for, before the sine's kernels"
+#endif
 
 #include <cstdint>
 #include <type_traits>
 
-namespace calkowanie::sine_detail {
+namespace calkowanie::sine_detail::inline CALKOWANIE_SINE_ISA {
 
 typedef double double4 __attribute__((vector_size(32)));
 typedef double double8 __attribute__((vector_size(64)));
@@ -149,4 +160,4 @@ template <class T, class E>
     }
 }
 
-}  // namespace calkowanie::sine_detail
+}  // namespace calkowanie::sine_detail::inline CALKOWANIE_SINE_ISA

@@ -21,7 +21,7 @@
 
 #include "sine_kernel.hpp"
 
-namespace calkowanie::sine_detail {
+namespace calkowanie::sine_detail::inline CALKOWANIE_SINE_ISA {
 
 // Error budget, u = 2^-53, v = |sin x|, z = t^2 <= 2^-16.6, and the rows'
 // |A| <= 2.001 v, |B t| <= 1.001 v (sine_kernel.hpp).  Counted for the
@@ -85,60 +85,33 @@ template <class T, class FmaRegister = void>
     return {s, low, err};
 }
 
-// A bit for each lane of one register whose row is the first lane's.
-template <class Register, class Index>
-[[gnu::always_inline]] inline std::uint32_t lanes_on_first_row(Index row)
-{
-    std::uint32_t out = 0;
-#if defined(__x86_64__) || defined(_M_X64)
-    if constexpr (sizeof(Register) == 64) {
-        Index first;
-        unsigned short mask;
-        asm("vpbroadcastq %x[row], %[first]\n\t"
-            "vpcmpeqq %[first], %[row], %[m]\n\t"
-            "kmovw %[m], %[out]"
-            : [out] "=r"(out), [first] "=&v"(first), [m] "=&Yk"(mask)
-            : [row] "v"(row));
-    } else {
-        static_assert(sizeof(Register) == 32);
-        Index first;
-        asm("vpbroadcastq %x[row], %[first]\n\t"
-            "vpcmpeqq %[first], %[row], %[first]\n\t"
-            "vmovmskpd %[first], %[out]"
-            : [out] "=r"(out), [first] "=&x"(first)
-            : [row] "x"(row));
-    }
-#else
-    (void)row;
-#endif
-    return out;
-}
-
-// Whether every lane's row is the first lane's.
-template <class Register, class T>
+// Whether every lane's row is the first lane's: FmaRegister's
+// lanes_on_first_row(row) gives a bit for each lane of one register (lane l
+// at bit l) whose row is that register's first lane's.
+template <class FmaRegister, class T>
 [[gnu::always_inline]] inline bool one_row(bits_of<T> row)
 {
-    constexpr std::uint32_t all = (std::uint32_t{1} << lane_count<Register>) - 1;
     if constexpr (is_twin<T>) {
+        constexpr std::uint32_t all = (std::uint32_t{1} << lane_count<decltype(T::first)>) - 1;
         // The second register against the first's first lane: its own first
         // lane must be that row too.
-        return (lanes_on_first_row<Register>(row.first) &
-                lanes_on_first_row<Register>(row.second)) == all &&
+        return (FmaRegister::lanes_on_first_row(row.first) &
+                FmaRegister::lanes_on_first_row(row.second)) == all &&
                row.first[0] == row.second[0];
     } else {
-        return lanes_on_first_row<Register>(row) == all;
+        constexpr std::uint32_t all = (std::uint32_t{1} << lane_count<T>) - 1;
+        return FmaRegister::lanes_on_first_row(row) == all;
     }
 }
 
 // On the paths built for FMA the rows are gathered, unless every lane falls
 // in one row: the points of a run are close together, hundreds to a row as a
-// rule, and then four loads of one row each do in place of four gathers
-// (measured: a run of 10^8 samples on one thread 14% faster).  The same
-// doubles either way.
+// rule, and then four loads of one row each do in place of four gathers,
+// which cost more.  The same doubles either way.
 template <class T, class FmaRegister = void>
 [[gnu::always_inline]] inline sine_estimate<T> abs_sine_lean(const reduced_argument<T>& r)
 {
-    if constexpr (std::is_void_v<FmaRegister> || !fused_assembly) {
+    if constexpr (std::is_void_v<FmaRegister>) {
         return abs_sine_lean<T, FmaRegister>(r, load_rows<T>(r.row));
     } else {
         if (one_row<FmaRegister, T>(r.row)) {
@@ -166,4 +139,4 @@ template <class T>
     return {e.hi + (e.lo - e.err), e.hi + (e.lo + e.err)};
 }
 
-}  // namespace calkowanie::sine_detail
+}  // namespace calkowanie::sine_detail::inline CALKOWANIE_SINE_ISA

@@ -3,7 +3,6 @@
 // words run short.
 #include "sine_accurate.hpp"
 #include "sine_cases.hpp"
-#include "sine_internal.hpp"
 #include "sine_multiword.hpp"
 
 #include <gtest/gtest.h>
@@ -13,7 +12,6 @@
 #include <cstdio>
 #include <limits>
 #include <string>
-#include <vector>
 
 using namespace calkowanie;
 
@@ -102,35 +100,20 @@ TEST(AbsSineAccurate, EveryPrecisionDecidesRightOrRefuses)
     EXPECT_EQ(undecided_retries, 0);
 }
 
-using reduction_function = int (*)(double, double&, double&);
-
-// Both builds of the reduction: with Dekker's product, and fused where the
-// processor has FMA.
-std::vector<reduction_function> large_reductions()
-{
-    std::vector<reduction_function> reductions{sine_detail::reduce_half_pi_large};
-    if (sine_detail::scalar_products_available(sine_detail::scalar_products::fused)) {
-        reductions.push_back(sine_detail::reduce_half_pi_large_fused);
-    }
-    return reductions;
-}
-
 // Two doubles as (rh - r1) + (rl - r2) - r3: rh and r1 are neighbours or
 // equal, so their difference is exact, and the rest is far below 2^-100.
 TEST(ReduceHalfPiLarge, WithinTwoToTheMinus100OfMpmath)
 {
-    for (const reduction_function reduce : large_reductions()) {
-        for (const auto& c : reduction_cases) {
-            double rh = 0.0;
-            double rl = 0.0;
-            const int quadrant = reduce(c.x, rh, rl);
-            EXPECT_EQ(quadrant, c.quadrant) << hex(c.x);
-            const double error = ((rh - c.r1) + (rl - c.r2)) - c.r3;
-            const double size = c.r1 < 0 ? -c.r1 : c.r1;
-            EXPECT_LE(error < 0 ? -error : error, 0x1p-100 * size) << hex(c.x) << ": rh " << hex(rh) << " rl " << hex(rl);
-            EXPECT_EQ(rh + rl, rh) << "not normalized: " << hex(c.x);
-            EXPECT_LE(rh < 0 ? -rh : rh, 0.7853981633974484) << hex(c.x);
-        }
+    for (const auto& c : reduction_cases) {
+        double rh = 0.0;
+        double rl = 0.0;
+        const int quadrant = sine_detail::reduce_half_pi_large(c.x, rh, rl);
+        EXPECT_EQ(quadrant, c.quadrant) << hex(c.x);
+        const double error = ((rh - c.r1) + (rl - c.r2)) - c.r3;
+        const double size = c.r1 < 0 ? -c.r1 : c.r1;
+        EXPECT_LE(error < 0 ? -error : error, 0x1p-100 * size) << hex(c.x) << ": rh " << hex(rh) << " rl " << hex(rl);
+        EXPECT_EQ(rh + rl, rh) << "not normalized: " << hex(c.x);
+        EXPECT_LE(rh < 0 ? -rh : rh, 0.7853981633974484) << hex(c.x);
     }
 }
 
@@ -138,13 +121,11 @@ TEST(ReduceHalfPiLarge, TheDoubleNearestAMultipleOfHalfPi)
 {
     // 6381956970095103 * 2^797 lies about 4.6871659242546e-19 above a
     // multiple of pi/2 whose k is 1 mod 4 (the fixture has the bits).
-    for (const reduction_function reduce : large_reductions()) {
-        double rh = 0.0;
-        double rl = 0.0;
-        EXPECT_EQ(reduce(0x1.6ac5b262ca1ffp+849, rh, rl), 1);
-        EXPECT_GT(rh, 4.6871659242546e-19);
-        EXPECT_LT(rh, 4.6871659242547e-19);
-    }
+    double rh = 0.0;
+    double rl = 0.0;
+    EXPECT_EQ(sine_detail::reduce_half_pi_large(0x1.6ac5b262ca1ffp+849, rh, rl), 1);
+    EXPECT_GT(rh, 4.6871659242546e-19);
+    EXPECT_LT(rh, 4.6871659242547e-19);
 }
 
 TEST(Multiword, PortableProductMatchesTheBuiltIn)

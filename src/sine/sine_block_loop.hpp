@@ -1,0 +1,263 @@
+// The block's loop: the reduction of sine_kernel.hpp and the shorter
+// estimate of sine_lean_kernel.hpp on a vector of lanes a step, written once
+// and built for each width in its own source file (sine_paths.hpp).  A lane
+// the fast path cannot decide (huge or not finite, or a failed rounding
+// test, as for the tiniest arguments) is done again by funkcja.  A decided
+// lane is |sin x| correctly rounded, so every width gives funkcja's bits,
+// whichever operations it took to get there.
+//
+// The paths built for FMA (AVX2 with FMA, AVX-512) take the kernel's exact
+// products with fused multiply-subtracts (the very doubles of Dekker's
+// products), gather the table's rows, fuse the multiply-adds that
+// sine_kernel.hpp marks, and make their lane masks by comparisons in the
+// registers: their estimates differ from the unfused paths' in the last
+// bits, within the same error bound.  The others round every product, load
+// the rows lane by lane and make their masks from the bits, in portable
+// C++ over GCC vectors.
+//
+// A caller may hand over a chain of additions (term_sum) to run beside the
+// sine: each addition waits four cycles or so on the one before, and the
+// sine's independent work can fill that wait.  The additions are spread
+// evenly over the vector steps, a few before each, always in their own order.
+// The terms come multiplied by h already (abs_sine_terms), so that each
+// costs one addition here.
+#pragma once
+
+// Clang warns (-Wpsabi) that a vector wider than the baseline's registers,
+// passed to a function, changes the calling convention.  Every function here
+// that takes one is always_inline into a function built for its width, so
+// no such call is ever made.
+#if defined(__clang__)
+#pragma clang diagnostic ignored "-Wpsabi"
+#endif
+
+#include "calkowanie/sine.hpp"
+#include "sine_lean_kernel.hpp"
+#include "sine_paths.hpp"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <type_traits>
+
+namespace calkowanie::sine_detail::inline CALKOWANIE_SINE_ISA {
+
+// s += terms[k] for the next `count` terms, in order.
+[[gnu::always_inline]] inline void add_some(double& s, const double*& terms, std::size_t count)
+{
+    for (std::size_t k = 0; k < count; ++k) {
+        s += terms[k];
+    }
+    terms += count;
+}
+
+// Whether a path's lane masks come from comparisons in the registers or
+// from the bits.  On the vector paths built for FMA, T is one register or a
+// twin of them, and a comparison is one instruction a register.
+template <class T, class FmaRegister>
+constexpr bool masks_from_comparisons = !std::is_void_v<FmaRegister> && !std::is_same_v<T, double>;
+
+// |x| where |x| < 2^20, the block estimate's domain, and NaN elsewhere
+// (NaN too): no rounding test decides a NaN, so funkcja redoes those lanes.
+template <class T>
+[[gnu::always_inline]] inline T in_domain_or_nan(T ax)
+{
+    if constexpr (is_twin<T>) {
+        return {in_domain_or_nan(ax.first), in_domain_or_nan(ax.second)};
+    } else {
+        return ax < fast_path_high ? ax : T{} + __builtin_nan("");
+    }
+}
+
+// All ones where ax < 2^20 (not for NaN), from the bits: those of
+// non-negative doubles order as their values, and b - c, both below 2^63,
+// borrows into the top bit exactly when b < c.
+template <class T>
+[[gnu::always_inline]] inline bits_of<T> in_domain_mask(T ax)
+{
+    return 0 - ((to_bits(ax) - to_bits(fast_path_high)) >> 63);
+}
+
+// A bit for each lane (lane l at bit l) where the rounding test's ends are
+// equal.  On the paths built for FMA, FmaRegister's equal_lanes(a, b): one
+// comparison a register and the mask moved out whole; there the lanes
+// outside the fast domain hold NaN, which equals nothing.  Elsewhere the
+// bits are compared and in_domain is taken in, lane by lane.
+template <class T, class FmaRegister>
+[[gnu::always_inline]] inline std::uint32_t decided_lanes(const rounding_ends<T>& ends,
+                                                          bits_of<T> in_domain)
+{
+    if constexpr (masks_from_comparisons<T, FmaRegister> && is_twin<T>) {
+        return FmaRegister::equal_lanes(ends.below.first, ends.above.first) |
+               FmaRegister::equal_lanes(ends.below.second, ends.above.second)
+                   << lane_count<decltype(T::first)>;
+    } else if constexpr (masks_from_comparisons<T, FmaRegister>) {
+        return FmaRegister::equal_lanes(ends.below, ends.above);
+    } else {
+        const bits_of<T> equal =
+            all_ones_if_zero(to_bits(ends.below) ^ to_bits(ends.above)) & in_domain;
+        std::uint32_t out = 0;
+        for (int l = 0; l < lane_count<T>; ++l) {
+            out |= static_cast<std::uint32_t>(lane(equal, l) & 1u) << l;
+        }
+        return out;
+    }
+}
+
+// Where the arguments come from: a block in memory, or a progression made
+// in the registers (a multiply-add a vector, fused where the path has FMA,
+// against a pass that stores the points and a load each).  The caller
+// promises that the product and the sum are exact, so fused or not they are
+// the same double.  `next` is called once a vector step, in order, and `at`
+// for the tail.
+template <class T>
+struct stored_points {
+    const double* x;
+
+    [[gnu::always_inline]] inline T next(std::size_t i)
+    {
+        T v;
+        std::memcpy(&v, x + i, sizeof v);
+        return v;
+    }
+    double at(std::size_t i) const { return x[i]; }
+};
+
+template <class T, class FmaRegister>
+struct progression_points {
+    point_progression p;
+    T index;  // from + i for the next vector's lanes: whole numbers below 2^53
+
+    explicit progression_points(const point_progression& progression) : p(progression)
+    {
+        for (int l = 0; l < lane_count<T>; ++l) {
+            set_lane(index, l, p.from + static_cast<double>(l));
+        }
+    }
+
+    [[gnu::always_inline]] inline T next(std::size_t)
+    {
+        const T v = multiply_add<FmaRegister>(index, T{} + p.step, T{} + p.first);
+        index = index + static_cast<double>(lane_count<T>);
+        return v;
+    }
+    double at(std::size_t i) const { return p.first + (p.from + static_cast<double>(i)) * p.step; }
+};
+
+// A lane the fast path left undecided: where its result goes, and its
+// argument (y may be x, and the vector's store has overwritten it by the
+// time funkcja takes it).
+struct undecided_lane {
+    std::size_t at;
+    double x;
+};
+
+// Vector steps between two rounds of funkcja for the undecided lanes.
+constexpr std::size_t steps_per_round = 64;
+
+// The vector steps make no call: a call clobbers every vector register, and
+// even on a path hardly ever taken it makes GCC keep more of the loop's
+// values on the stack.  The lanes the fast path cannot decide are noted
+// instead, and done by funkcja after each round.
+template <class T, class FmaRegister = void, class Points>
+[[gnu::always_inline]] inline void abs_sine_lanes(Points x, double* y, std::size_t n,
+                                                  double scale, term_sum* chain)
+{
+    using bits = bits_of<T>;
+    constexpr std::size_t width = lane_count<T>;
+    static_assert(width <= 16);
+    constexpr std::uint32_t all_lanes = (std::uint32_t{1} << width) - 1;
+    constexpr double not_a_number = __builtin_nan("");
+    // The chain's terms per vector step, rounded up.
+    const std::size_t steps = n / width;
+    const std::size_t per_step =
+        chain == nullptr || steps == 0 ? 0 : (chain->count + steps - 1) / steps;
+    double s = chain == nullptr ? 0.0 : chain->s;
+    const double* terms = chain == nullptr ? nullptr : chain->terms;
+    std::size_t terms_left = chain == nullptr ? 0 : chain->count;
+    const std::size_t vectors_end = steps * width;
+    undecided_lane undecided[steps_per_round * width];
+    std::size_t i = 0;
+    while (i < vectors_end) {
+        const std::size_t round_end =
+            vectors_end - i < steps_per_round * width ? vectors_end : i + steps_per_round * width;
+        std::size_t undecided_count = 0;
+        for (; i < round_end; i += width) {
+            if (terms_left != 0) {
+                const std::size_t now = per_step < terms_left ? per_step : terms_left;
+                add_some(s, terms, now);
+                terms_left -= now;
+            }
+            const T v = x.next(i);
+            const T ax = from_bits<T>(to_bits(v) & 0x7fffffffffffffffu);
+            // Lanes outside the domain take NaN; the paths that compare bits
+            // rule them out by the mask as well.
+            bits in_domain{};
+            T safe;
+            if constexpr (masks_from_comparisons<T, FmaRegister>) {
+                safe = in_domain_or_nan(ax);
+            } else {
+                in_domain = in_domain_mask(ax);
+                safe = from_bits<T>((to_bits(ax) & in_domain) |
+                                    (to_bits(T{} + not_a_number) & ~in_domain));
+            }
+            const rounding_ends<T> ends = lean_rounding_ends(
+                abs_sine_lean<T, FmaRegister>(reduce_pi_512<false, FmaRegister>(safe, T{})));
+            const std::uint32_t decided = decided_lanes<T, FmaRegister>(ends, in_domain);
+            if (decided != all_lanes) {
+                for (int l = 0; l < lane_count<T>; ++l) {
+                    if ((decided >> l & 1u) == 0) {
+                        undecided[undecided_count++] = {i + l, lane(v, l)};
+                    }
+                }
+            }
+            // A whole vector of products here costs one operation where the
+            // additions would each take one.
+            const T result = absolute(ends.below) * scale;
+            std::memcpy(y + i, &result, sizeof result);
+        }
+        for (std::size_t k = 0; k < undecided_count; ++k) {
+            y[undecided[k].at] = funkcja(undecided[k].x) * scale;
+        }
+    }
+    for (; i < n; ++i) {
+        y[i] = funkcja(x.at(i)) * scale;
+    }
+    if (chain != nullptr) {
+        add_some(s, terms, terms_left);
+        chain->s = s;
+    }
+}
+
+// The loop's source of arguments for each kind of them.
+template <class T, class FmaRegister>
+[[gnu::always_inline]] inline stored_points<T> points_for(const double* x)
+{
+    return {x};
+}
+
+template <class T, class FmaRegister>
+[[gnu::always_inline]] inline progression_points<T, FmaRegister> points_for(
+    const point_progression& x)
+{
+    return progression_points<T, FmaRegister>(x);
+}
+
+// The loop on lanes of type T for one kind of argument; Source is
+// const double* or const point_progression&.  Built with the flags of the
+// source file that instantiates it.
+template <class T, class FmaRegister, class Source>
+void block_loop(Source x, double* y, std::size_t n, double scale, term_sum* chain)
+{
+    abs_sine_lanes<T, FmaRegister>(points_for<T, FmaRegister>(x), y, n, scale, chain);
+}
+
+// Both of them, for sine_paths.hpp.
+template <class T, class FmaRegister>
+block_loops block_loops_for()
+{
+    return {block_loop<T, FmaRegister, const double*>,
+            block_loop<T, FmaRegister, const point_progression&>};
+}
+
+}  // namespace calkowanie::sine_detail::inline CALKOWANIE_SINE_ISA

@@ -1,8 +1,9 @@
-# The WebAssembly build's flags, for every target: 128-bit vectors (every
-# browser and node since 2021 runs them), one thread, C++ exceptions caught
-# (the command line's parser throws its refusals), and the few pieces of
-# C++20's library that Emscripten 3.1.6 lacks (compat/).
-target_compile_options(calkowanie_options INTERFACE -msimd128
+# The WebAssembly build's flags, for every target: one thread, C++
+# exceptions caught (the command line's parser throws its refusals), and the
+# few pieces of C++20's library that Emscripten 3.1.6 lacks (compat/).  The
+# 128-bit vectors, which every browser and node since 2021 runs, are the
+# sine block's own file's (src/sine).
+target_compile_options(calkowanie_options INTERFACE
   "SHELL:-include ${CMAKE_CURRENT_LIST_DIR}/compat/standard_library_gaps.hpp")
 string(APPEND CMAKE_CXX_FLAGS " -fexceptions")
 string(APPEND CMAKE_EXE_LINKER_FLAGS " -fexceptions")

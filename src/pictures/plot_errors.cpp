@@ -48,7 +48,7 @@ series log_series(const std::vector<error_row>& rows, double error_row::*value,
     return points;
 }
 
-// "błąd metody przy n = 1, 10" (at most a few counts, then "...").
+// "błąd metody przy n = 1, 10" (at most a few counts, then "…").
 std::string left_out_text(const char* what, const std::vector<double>& counts)
 {
     constexpr std::size_t most_named = 4;
@@ -60,7 +60,7 @@ std::string left_out_text(const char* what, const std::vector<double>& counts)
         text += label_number(counts[i]);
     }
     if (counts.size() > most_named) {
-        text += ", ...";
+        text += ", …";
     }
     return text;
 }
@@ -179,9 +179,16 @@ std::vector<std::string> title_lines(const error_plot& plot)
                                    limit_label(plot.a, plot.typed ? &plot.typed->a : nullptr) + " do " +
                                    limit_label(plot.b, plot.typed ? &plot.typed->b : nullptr)};
     if (plot.rows.size() > 1) {
-        lines.push_back("n = " + label_number(plot.rows.front().count) + ", " +
-                        label_number(plot.rows[1].count) + (plot.rows.size() > 2 ? ", ..., " : ", ") +
-                        label_number(plot.rows.back().count) + " (obie osie logarytmiczne)");
+        // Every count when there are three at most: "n = 1, 7", not "1, 7, 7".
+        const std::size_t named = plot.rows.size() > 3 ? 2 : plot.rows.size();
+        std::string counts = "n = ";
+        for (std::size_t i = 0; i < named; ++i) {
+            counts += (i > 0 ? ", " : "") + label_number(plot.rows[i].count);
+        }
+        if (named < plot.rows.size()) {
+            counts += ", …, " + label_number(plot.rows.back().count);
+        }
+        lines.push_back(counts + " (obie osie logarytmiczne)");
     }
     return lines;
 }

@@ -395,6 +395,17 @@ TEST(PicturesText, PolishLettersAndPi)
     const std::string errors = errors_svg({0, 1, {{1, 1e-2, 1e-17, 1e-2}}, std::nullopt});
     EXPECT_NE(errors.find("Błąd metody i zaokrąglenia pętli"), std::string::npos);
     EXPECT_NE(errors.find(">liczba przedziałów n</text>"), std::string::npos);
+    // The counts of the table in the second line: each of a short table's.
+    const auto table = [](std::vector<double> counts) {
+        std::vector<error_row> rows;
+        for (const double n : counts) {
+            rows.push_back({n, 1 / (n * n), 1e-17 * n, 1 / (n * n)});
+        }
+        return errors_svg({0, 1, rows, std::nullopt});
+    };
+    EXPECT_NE(table({1, 7}).find(">n = 1, 7 (obie osie logarytmiczne)<"), std::string::npos);
+    EXPECT_NE(table({1, 10, 25}).find(">n = 1, 10, 25 (obie"), std::string::npos);
+    EXPECT_NE(table({1, 10, 100, 1e3, 2e3}).find(">n = 1, 10, …, 2000 (obie"), std::string::npos);
 }
 
 }  // namespace

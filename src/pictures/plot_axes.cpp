@@ -154,8 +154,17 @@ std::vector<axis_tick> round_ticks(double low, double high, int most)
     std::vector<axis_tick> ticks;
     for (int i = 0; i <= most + 1 && first + i <= last; ++i) {
         const double value = (first + i) * step;
-        // Past 1e21 a fixed label is a wall of zeros.
-        std::string label = std::fabs(value) < 1e21 ? fixed_text(value, decimals) : label_number(value);
+        // Past 1e21, or below 1e-9, a fixed label is a wall of zeros: the
+        // exponent's form instead, with the digits down to the step's.
+        std::string label;
+        if (std::fabs(value) >= 1e21) {
+            label = label_number(value);
+        } else if (value != 0 && std::fabs(value) < 1e-9) {
+            const int leading = static_cast<int>(std::floor(std::log10(std::fabs(value))));
+            label = label_number(value, std::max(1, leading - exponent + 1));
+        } else {
+            label = fixed_text(value, decimals);
+        }
         if (!ticks.empty() && ticks.back().label == label) {
             continue;  // far from zero a step may be lost in rounding
         }
@@ -238,8 +247,10 @@ void draw_axes(svg_document& svg, const plot_area& area, const axis& x, const ax
 
     svg.begin_group("fill=\"#222222\" font-size=\"12\"");
     for (const axis_tick& tick : x.ticks) {
-        // A long label at the end of the axis is moved in, not cut off.
-        const double half = text_width(tick.label + tick.superscript, 12) / 2 + 2;
+        // A long label at the end of the axis is moved in, not cut off; one
+        // wider than the picture is centred on it.
+        const double half = std::min(text_width(tick.label + tick.superscript, 12) / 2 + 2,
+                                     picture_width / 2.0);
         const svg_point at{std::clamp(x.scale(tick.value), half, picture_width - half),
                            area.bottom() + 19};
         if (tick.superscript.empty()) {

@@ -266,6 +266,8 @@ TEST(AxisTicks, RoundStepsAndDecades)
     EXPECT_EQ(labels(round_ticks(1e6, 1e6 + 20, 8)),
               (labels_list{"1000000", "1000005", "1000010", "1000015", "1000020"}));
     EXPECT_TRUE(round_ticks(1, 1, 8).empty());
+    // Near the subnormals, numbers rather than 310 decimals.
+    EXPECT_EQ(labels(round_ticks(0, 1e-310, 2)), (labels_list{"0", "5e-311", "1e-310"}));
     EXPECT_EQ(labels(decade_ticks(-2, 1, 12)), (labels_list{"10^-2", "10^-1", "10^0", "10^1"}));
     // More decades than labels: every second one labelled, all ticked.
     const auto thinned = decade_ticks(-17, 0, 12);

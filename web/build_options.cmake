@@ -6,7 +6,8 @@
 target_compile_options(calkowanie_options INTERFACE
   "SHELL:-include ${CMAKE_CURRENT_LIST_DIR}/compat/standard_library_gaps.hpp")
 string(APPEND CMAKE_CXX_FLAGS " -fexceptions")
-string(APPEND CMAKE_EXE_LINKER_FLAGS " -fexceptions")
+# Memory grows with long texts, tables and the unit tests' fixtures.
+string(APPEND CMAKE_EXE_LINKER_FLAGS " -fexceptions -sALLOW_MEMORY_GROWTH=1")
 
 # Debian's emscripten runs its JavaScript optimizer under node at every link;
 # the optimizer needs Debian's acorn, in /usr/share/nodejs, where a node that
@@ -18,3 +19,7 @@ if(EXISTS /usr/share/nodejs/acorn)
   endif()
   set(CMAKE_CXX_LINKER_LAUNCHER "${CMAKE_COMMAND}" -E env "NODE_PATH=${node_path}")
 endif()
+
+# GoogleTest, built from source for the unit tests in WebAssembly, without
+# the threads the module has none of.
+set(gtest_disable_pthreads ON CACHE BOOL "GoogleTest without threads")

@@ -1,0 +1,41 @@
+# The web build's tests (label "web"): the libraries' unit tests compiled to
+# WebAssembly and run by node, the module against the native program
+# (same_bits.py, the console's own fixtures), and the page in Chromium
+# (page_test.py, label "browser" too).
+#
+# The native program they compare with is the release preset's; CI builds it
+# first.  Another one may be named with CALKOWANIE_NATIVE_PROGRAM.
+set(CALKOWANIE_NATIVE_PROGRAM "${PROJECT_SOURCE_DIR}/build/release/calkowanie" CACHE FILEPATH
+  "The native program the module's bits and bytes are compared with")
+set(node ${CMAKE_CROSSCOMPILING_EMULATOR})
+set(module $<TARGET_FILE:calkowanie_module>)
+
+# Threads, the terminal and a machine's files are the native tests' part.
+add_unit_tests(messages_tests calkowanie_messages messages/messages_test.cpp)
+add_unit_tests(sine_tests calkowanie_sine
+  sine/sine_test.cpp sine/sine_accurate_test.cpp sine/sine_reference_test.cpp)
+add_unit_tests(sums_tests calkowanie_sums
+  sums/integrator_test.cpp sums/loop_contract_test.cpp sums/point_plan_test.cpp)
+add_unit_tests(exact_tests calkowanie_exact exact/exact_values_test.cpp)
+target_link_libraries(exact_tests PRIVATE calkowanie_sums)
+add_unit_tests(answers_tests calkowanie_answers
+  answers/answer_test.cpp answers/pi_answer_test.cpp answers/words_left_test.cpp
+  answers/run_refusal_test.cpp)
+add_unit_tests(pictures_tests calkowanie_pictures pictures/plot_test.cpp)
+add_unit_tests(command_line_tests calkowanie_command_line command_line/long_work_test.cpp)
+foreach(program IN LISTS unit_test_programs)
+  add_test(NAME web.${program} COMMAND ${node} $<TARGET_FILE:${program}>)
+endforeach()
+
+add_test(NAME web.same_bits
+  COMMAND "${Python3_EXECUTABLE}" "${CMAKE_CURRENT_SOURCE_DIR}/web/same_bits.py"
+          --module ${module} --native "${CALKOWANIE_NATIVE_PROGRAM}"
+          --sine-cases "${CMAKE_CURRENT_SOURCE_DIR}/sine" ${node})
+set_tests_properties(web.same_bits PROPERTIES TIMEOUT 900)
+
+include(dialogue_tests.cmake)
+add_fixture_tests(command_line web.command_line "" --
+  ${node} "${CMAKE_CURRENT_SOURCE_DIR}/web/module_cli.js" ${module})
+
+get_property(web_tests DIRECTORY PROPERTY TESTS)
+set_tests_properties(${web_tests} PROPERTIES LABELS web)

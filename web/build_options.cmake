@@ -1,11 +1,11 @@
-# The WebAssembly build's flags, for every target: one thread, C++
-# exceptions caught (the command line's parser throws its refusals), and the
-# few pieces of C++20's library that Emscripten 3.1.6 lacks (compat/).  The
+# The WebAssembly build's flags, for every target: one thread, a program
+# that can catch C++ exceptions (the sources that do: web/CMakeLists.txt),
+# and the few pieces of C++20's library that Emscripten 3.1.6 lacks
+# (compat/).  The
 # 128-bit vectors, which every browser and node since 2021 runs, are the
 # sine block's own file's (src/sine).
 target_compile_options(calkowanie_options INTERFACE
   "SHELL:-include ${CMAKE_CURRENT_LIST_DIR}/compat/standard_library_gaps.hpp")
-string(APPEND CMAKE_CXX_FLAGS " -fexceptions")
 # Memory grows with long texts, tables and the unit tests' fixtures.
 string(APPEND CMAKE_EXE_LINKER_FLAGS " -fexceptions -sALLOW_MEMORY_GROWTH=1")
 

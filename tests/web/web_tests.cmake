@@ -39,3 +39,28 @@ add_fixture_tests(command_line web.command_line "" --
 
 get_property(web_tests DIRECTORY PROPERTY TESTS)
 set_tests_properties(${web_tests} PROPERTIES LABELS web)
+
+# The page in headless Chromium (Debian's chromium, chromium-driver and
+# python3-selenium): the Python that has selenium, which may be Debian's own
+# rather than the first one on the PATH.
+set(browser_python "")
+foreach(python IN ITEMS "${Python3_EXECUTABLE}" /usr/bin/python3)
+  execute_process(COMMAND "${python}" -c "import selenium"
+    RESULT_VARIABLE no_selenium OUTPUT_QUIET ERROR_QUIET)
+  if(no_selenium EQUAL 0)
+    set(browser_python "${python}")
+    break()
+  endif()
+endforeach()
+find_program(CHROMIUM chromium)
+find_program(CHROMEDRIVER chromedriver)
+if(browser_python AND CHROMIUM AND CHROMEDRIVER)
+  add_test(NAME web.page
+    COMMAND "${browser_python}" "${CMAKE_CURRENT_SOURCE_DIR}/web/page_test.py"
+            --page "${CALKOWANIE_PAGE_FOLDER}" --native "${CALKOWANIE_NATIVE_PROGRAM}"
+            --screenshot "${CMAKE_CURRENT_BINARY_DIR}/strona.png")
+  set_tests_properties(web.page PROPERTIES LABELS "web;browser" TIMEOUT 600)
+else()
+  message(WARNING "no chromium, chromedriver or python3-selenium: no test of the page in a "
+                  "browser (Debian: apt-get install chromium chromium-driver python3-selenium)")
+endif()

@@ -16,6 +16,8 @@
 
 #include <cerrno>
 #include <charconv>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -106,6 +108,72 @@ inline decimal_digits shortest_digits(double value)
     }
 }
 
+// printf's %.*f for `decimals` from 0 to 17 and |value| 10^decimals below
+// 9 10^18, without printf: value = m 2^-k exactly, so value 10^decimals = m 10^decimals / 2^k
+// is an exact fraction of 128-bit integers (m 10^decimals < 2^110), rounded
+// to the nearest integer, ties to even, as printf rounds.  The pictures
+// write thousands of coordinates with two decimals, and musl's printf takes
+// its digits through long double arithmetic, which WebAssembly emulates.
+// Returns the size written to text, or 0 where it does not apply.
+inline int fixed_digits(double value, int decimals, char* text)
+{
+    static constexpr std::uint64_t powers[] = {1,
+                                               10,
+                                               100,
+                                               1000,
+                                               10000,
+                                               100000,
+                                               1000000,
+                                               10000000,
+                                               100000000,
+                                               1000000000,
+                                               10000000000,
+                                               100000000000,
+                                               1000000000000,
+                                               10000000000000,
+                                               100000000000000,
+                                               1000000000000000,
+                                               10000000000000000,
+                                               100000000000000000};
+    const bool negative = std::signbit(value);
+    const double size = negative ? -value : value;
+    // The whole number of the result below 2^63.
+    if (decimals < 0 || decimals > 17 || !(size < 1e15) ||
+        !(size < 9e18 / static_cast<double>(powers[decimals]))) {
+        return 0;
+    }
+    int exponent = 0;
+    const double fraction = std::frexp(size, &exponent);  // size = fraction 2^exponent
+    const auto mantissa = static_cast<std::uint64_t>(std::ldexp(fraction, 53));
+    const int shift = 53 - exponent;  // size = mantissa / 2^shift, shift > 3
+    const unsigned __int128 scaled = static_cast<unsigned __int128>(mantissa) * powers[decimals];
+    std::uint64_t whole = 0;
+    if (shift < 120) {
+        const unsigned __int128 one = 1;
+        whole = static_cast<std::uint64_t>(scaled >> shift);
+        const unsigned __int128 rest = scaled & ((one << shift) - 1);
+        const unsigned __int128 half = one << (shift - 1);
+        whole += rest > half || (rest == half && (whole & 1) != 0);
+    }  // else below 2^110 / 2^120: rounds to 0
+    char digits[40];
+    int count = 0;
+    do {
+        digits[count++] = static_cast<char>('0' + whole % 10);
+        whole /= 10;
+    } while (whole != 0 || count <= decimals);
+    int out = 0;
+    if (negative) {
+        text[out++] = '-';
+    }
+    while (count > 0) {
+        text[out++] = digits[--count];
+        if (count == decimals && decimals > 0) {
+            text[out++] = '.';
+        }
+    }
+    return out;
+}
+
 inline std::to_chars_result copy_out(char* first, char* last, const char* text, std::size_t size)
 {
     if (static_cast<std::size_t>(last - first) < size) {
@@ -174,7 +242,10 @@ inline std::to_chars_result to_chars(char* first, char* last, double value,
                                                                              : "%.*g";
     // A fixed text of the largest double has 309 digits before the point.
     char text[400];
-    const int size = std::snprintf(text, sizeof text, conversion, precision, value);
+    int size = format == std::chars_format::fixed ? detail::fixed_digits(value, precision, text) : 0;
+    if (size == 0) {
+        size = std::snprintf(text, sizeof text, conversion, precision, value);
+    }
     if (size < 0 || static_cast<std::size_t>(size) >= sizeof text) {
         return {last, std::errc::value_too_large};
     }

@@ -92,6 +92,7 @@
   let jobStart = 0;
   let pendingTimer = 0;
   let lastJob = null;
+  let shownOnce = false;
 
   function newWorker() {
     const made = new Worker(workerUrl);
@@ -112,7 +113,16 @@
   function endWorker() {
     worker.terminate();
     worker = spare || newWorker();
-    spare = newWorker();
+    spare = null;
+    prepareSpare();
+  }
+
+  // The spare is made once the page has its first results, so that it does
+  // not slow down the first worker while the page opens.
+  function prepareSpare() {
+    if (!spare && shownOnce) {
+      spare = newWorker();
+    }
   }
 
   function finishRun() {
@@ -172,6 +182,8 @@
 
   function showAnswer(job, answer) {
     finishRun();
+    shownOnce = true;
+    prepareSpare();
     progressPanel.hidden = true;
     if (answer.failed) {
       showFieldMessages(null);
@@ -226,7 +238,7 @@
     const elapsed = (performance.now() - jobStart) / 1000;
     const left = part > 0 ? elapsed * (1 - part) / part : Infinity;
     state.textContent = 'Policzono ' + (100 * part).toFixed(part < 0.1 ? 1 : 0) + '%'
-      + (part > 0.001 && elapsed > 0.3 ? ', zostało ' + timeText(left) : '') + '.';
+      + (part > 0 && elapsed > 0.5 ? ', zostało ' + timeText(left) : '') + '.';
     progressPanel.hidden = false;
     stopButton.hidden = false;
   }
@@ -332,7 +344,6 @@
     setSlider(typedCount);
   }
   worker = newWorker();
-  spare = newWorker();
   clearResults();
   startRun();
 }());

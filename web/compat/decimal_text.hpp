@@ -27,6 +27,10 @@ namespace calkowanie::web_compat {
 
 namespace detail {
 
+// 128 bits, which GCC and Clang have on every target here, if not by the
+// standard.
+__extension__ typedef unsigned __int128 uint128;
+
 // Significant digits d[0] d[1] ... d[count - 1] of the value d.ddd * 10^exponent.
 struct decimal_digits {
     char d[24];
@@ -146,13 +150,13 @@ inline int fixed_digits(double value, int decimals, char* text)
     const double fraction = std::frexp(size, &exponent);  // size = fraction 2^exponent
     const auto mantissa = static_cast<std::uint64_t>(std::ldexp(fraction, 53));
     const int shift = 53 - exponent;  // size = mantissa / 2^shift, shift > 3
-    const unsigned __int128 scaled = static_cast<unsigned __int128>(mantissa) * powers[decimals];
+    const uint128 scaled = static_cast<uint128>(mantissa) * powers[decimals];
     std::uint64_t whole = 0;
     if (shift < 120) {
-        const unsigned __int128 one = 1;
+        const uint128 one = 1;
         whole = static_cast<std::uint64_t>(scaled >> shift);
-        const unsigned __int128 rest = scaled & ((one << shift) - 1);
-        const unsigned __int128 half = one << (shift - 1);
+        const uint128 rest = scaled & ((one << shift) - 1);
+        const uint128 half = one << (shift - 1);
         whole += rest > half || (rest == half && (whole & 1) != 0);
     }  // else below 2^110 / 2^120: rounds to 0
     char digits[40];
@@ -254,7 +258,8 @@ inline std::to_chars_result to_chars(char* first, char* last, double value,
 
 // The decimal forms strtod takes, without a leading '+', "0x" or white
 // space, as from_chars takes them in its general format; a value beyond the
-// doubles either way (strtod's ERANGE) is out of range and left unchanged.
+// largest double, or one that underflows to zero, is out of range and left
+// unchanged (strtod's ERANGE on a subnormal result is no such thing).
 inline std::from_chars_result from_chars(const char* first, const char* last, double& value)
 {
     const std::size_t size = static_cast<std::size_t>(last - first);
@@ -277,7 +282,7 @@ inline std::from_chars_result from_chars(const char* first, const char* last, do
     const int saved_errno = errno;
     errno = 0;
     const double read = std::strtod(text, &end);
-    const bool out_of_range = errno == ERANGE;
+    const bool out_of_range = errno == ERANGE && (read == 0 || read - read != 0);
     errno = saved_errno;
     const std::ptrdiff_t used = end - text;
     if (text != buffer) {

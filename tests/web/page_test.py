@@ -15,7 +15,8 @@ this test starts and stops), the page must:
     fault, and show no result beside a refusal;
   * start a run of 10^9 subintervals with its progress shown, stop it at the
     button, and then run again;
-  * show junk in its address (markup, a number beyond the doubles) as text;
+  * show junk in its address (markup, a number beyond the doubles) as text,
+    and refuse megabytes pasted into a field;
   * be worked by the keyboard alone, fit 360 pixels, and log no error.
 
 A browser without WebAssembly gets one sentence saying so.  The time from
@@ -221,6 +222,12 @@ def check_page(driver, program, base, screenshot=None):
     check(driver.execute_script("return document.scripts.length === 2 && window.zle === undefined"),
           "the address's markup was taken as markup")
     check_refusal(driver, program, "n", ["0", "pi", "1e400"])
+
+    # Megabytes pasted into a field: refused as too long, as the console does.
+    driver.execute_script("const field = document.getElementById('n');"
+                          "field.value = '1' + '0'.repeat(3000000);"
+                          "field.dispatchEvent(new Event('input'));")
+    check_refusal(driver, program, "n", ["0", "pi", "1" + "0" * 5000])
 
     # The keyboard alone: the fields, the slider, in order.
     driver.get(base)

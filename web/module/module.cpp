@@ -1,7 +1,7 @@
 // What the WebAssembly module offers to JavaScript (api.js wraps it):
 // funkcja and calkowanie themselves, the console's command line on strings,
-// and the page's run of three typed answers.  Everything here is the
-// libraries' own code; the only arithmetic of its own is none.
+// and the page's run of three typed answers.  Every number comes from the
+// libraries; this file only reads, calls and writes them out.
 #include "calkowanie/answer.hpp"
 #include "calkowanie/calkowanie.hpp"
 #include "calkowanie/command_line.hpp"

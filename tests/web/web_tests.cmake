@@ -1,5 +1,5 @@
-# The web build's tests (label "web"): the libraries' unit tests compiled to
-# WebAssembly and run by node, the module against the native program
+# The web build's tests (label "web"): unit tests compiled to WebAssembly
+# and run by node, the module against the native program
 # (same_bits.py, the console's own fixtures), and the page in Chromium
 # (page_test.py, label "browser" too).
 #
@@ -10,8 +10,12 @@ set(CALKOWANIE_NATIVE_PROGRAM "${PROJECT_SOURCE_DIR}/build/release/calkowanie" C
 set(node ${CMAKE_CROSSCOMPILING_EMULATOR})
 set(module $<TARGET_FILE:calkowanie_module>)
 
-# Threads, the terminal and a machine's files are the native tests' part.
-add_unit_tests(messages_tests calkowanie_messages messages/messages_test.cpp)
+# The unit tests of the arithmetic, whose WebAssembly paths differ from the
+# native ones (the sine's block loop, the point plan's fill, the reading of
+# numbers over strtod): the hard cases and the exact values against mpmath's.
+# The texts and pictures built on them are held against the native program's
+# by same_bits.py below.  Threads, the terminal and a machine's files are the
+# native tests' part.
 add_unit_tests(sine_tests calkowanie_sine
   sine/sine_test.cpp sine/sine_accurate_test.cpp sine/sine_reference_test.cpp)
 add_unit_tests(sums_tests calkowanie_sums
@@ -21,8 +25,6 @@ target_link_libraries(exact_tests PRIVATE calkowanie_sums)
 add_unit_tests(answers_tests calkowanie_answers
   answers/answer_test.cpp answers/pi_answer_test.cpp answers/words_left_test.cpp
   answers/run_refusal_test.cpp)
-add_unit_tests(pictures_tests calkowanie_pictures pictures/plot_test.cpp)
-add_unit_tests(command_line_tests calkowanie_command_line command_line/long_work_test.cpp)
 foreach(program IN LISTS unit_test_programs)
   add_test(NAME web.${program} COMMAND ${node} $<TARGET_FILE:${program}>)
 endforeach()

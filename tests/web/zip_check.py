@@ -4,7 +4,7 @@
     zip_check.py [ZIP]
 
 ZIP defaults to the one `cmake --workflow --preset web` leaves in
-build/package-web.  It must hold one folder, calkowanie-web-<version>, of the
+build/web.  It must hold one folder, calkowanie-web-<version>, of the
 page's four files, its Polish guide (UTF-8 with a byte-order mark and Windows
 line ends, the version filled in) and the licence; the folder must stay under
 a megabyte; and its index.html, opened from disk in headless Chromium, must
@@ -33,7 +33,7 @@ def main():
     if len(sys.argv) > 1:
         archive = pathlib.Path(sys.argv[1])
     else:
-        found = sorted((root / "build" / "package-web").glob("calkowanie-web-*.zip"))
+        found = sorted((root / "build" / "web").glob("calkowanie-web-*.zip"))
         if not found:
             fail("no zip: run cmake --workflow --preset web")
         archive = found[-1]

@@ -1,9 +1,11 @@
 #!/usr/bin/env python3
 """Makes the program's pictures and checks them as files: each is well-formed
-XML in the SVG namespace with no scripts and no references outside itself, the
-small run has its rectangles, the huge count gives a small file, and (with
---rsvg) each renders with rsvg-convert to a PNG with the picture's colours
-in it, not a blank page.
+XML in UTF-8, in the SVG namespace, with no scripts and no references outside
+itself, its texts in Polish letters with pi written as π, the small run has
+its rectangles, the huge count gives a small file, and (with --rsvg) each
+renders with rsvg-convert to a PNG with the picture's colours in it, not a
+blank page; in the errors' picture the markers of both parts keep their own
+colours where the total error runs over them.
 
     plot_render_test.py --program CALKOWANIE --work DIR [--rsvg RSVG_CONVERT]
 
@@ -56,6 +58,11 @@ def group(root, ident):
 def check_document(path):
     """The checks every picture must pass; returns the parsed root."""
     try:
+        path.read_bytes().decode("utf-8")
+    except UnicodeDecodeError as error:
+        check(False, f"{path.name}: not UTF-8: {error}")
+        return None
+    try:
         root = ET.parse(path).getroot()
     except ET.ParseError as error:
         check(False, f"{path.name}: not XML: {error}")
@@ -75,8 +82,8 @@ def check_document(path):
     return root
 
 
-def png_pixels(path):
-    """The RGB(A) pixels of an 8-bit, non-interlaced PNG as a set of tuples."""
+def png_rows(path):
+    """The RGB pixels of an 8-bit, non-interlaced PNG, row by row."""
     data = path.read_bytes()
     check(data[:8] == b"\x89PNG\r\n\x1a\n", f"{path.name}: not a PNG")
     position, chunks, header = 8, b"", None
@@ -94,7 +101,7 @@ def png_pixels(path):
     raw = zlib.decompress(chunks)
     stride = width * channels
     previous = bytearray(stride)
-    pixels = set()
+    rows = []
     for row in range(height):
         start = row * (stride + 1)
         kind, line = raw[start], bytearray(raw[start + 1:start + 1 + stride])
@@ -113,23 +120,36 @@ def png_pixels(path):
                 nearest = min((abs(p - left), 0, left), (abs(p - up), 1, up),
                               (abs(p - up_left), 2, up_left))[2]
                 line[i] = (line[i] + nearest) & 0xFF
-        pixels.update(tuple(line[i:i + 3]) for i in range(0, stride, channels))
+        rows.append([tuple(line[i:i + 3]) for i in range(0, stride, channels)])
         previous = line
-    return pixels
+    return rows
 
 
-def check_rendering(rsvg, svg, colours):
+def check_rendering(rsvg, svg, colours, markers=()):
+    """`markers`: (x, y, colour) in the picture's pixels, each inside a marker
+    that must be drawn in its own colour there; the picture is then rendered
+    at full size."""
     png = svg.with_suffix(".png")
     # Half size: the fills keep their colours, and decoding here is quicker.
-    done = subprocess.run([rsvg, "--zoom", "0.5", "-o", str(png), str(svg)],
+    zoom = 1 if markers else 0.5
+    done = subprocess.run([rsvg, "--zoom", str(zoom), "-o", str(png), str(svg)],
                           capture_output=True, text=True, timeout=60)
     check(done.returncode == 0, f"rsvg-convert {svg.name}: {done.stderr}")
     if done.returncode != 0:
         return
-    pixels = png_pixels(png)
+    rows = png_rows(png)
+    pixels = {pixel for row in rows for pixel in row}
     check(len(pixels) > 1, f"{png.name}: one colour only")
     for colour in colours:
         check(colour in pixels, f"{png.name}: no pixel of colour {colour}")
+    for x, y, colour in markers:
+        seen = rows[round(y * zoom)][round(x * zoom)]
+        check(seen == colour, f"{png.name}: the marker at {x}, {y} is {seen}, not {colour}")
+
+
+def texts(root):
+    """Every text of the picture, superscripts joined to what they follow."""
+    return ["".join(element.itertext()) for element in root.iter(SVG + "text")]
 
 
 def main():
@@ -148,12 +168,23 @@ def main():
         rectangles = group(root, "rectangles")
         check(rectangles is not None and len(rectangles.findall(SVG + "rect")) == 12,
               "small.svg: not 12 rectangles")
+        shown = texts(root)
+        for label in ("π/2", "π", "3π/2", "2π", "prostokąty", "punkty środkowe"):
+            check(label in shown, f"small.svg: no label {label}")
+        check(any(text.startswith("Metoda prostokątów (punkt środkowy)") for text in shown),
+              "small.svg: no title in Polish letters")
+    in_pi = make(program, [], work / "in_pi.svg", ["0", "3pi/2", "5"])
+    root = check_document(in_pi)
+    if root is not None:
+        check(any(" do 3π/2 (4.71238898038469)" in text for text in texts(root)),
+              "in_pi.svg: the limit typed is not shown with π")
 
     # 7e-5 pixels a rectangle (the unit tests take 1e8 without running it).
     huge = make(program, [], work / "huge.svg", ["0", "6.3", "1e7"])
     check_document(huge)
     check(huge.stat().st_size < 300_000, f"huge.svg: {huge.stat().st_size} bytes")
-    check("pokazane jako pas" in huge.read_text(), "huge.svg: no note on the band")
+    check("prostokąty węższe niż 2 piksele: pokazane jako pas" in huge.read_text(encoding="utf-8"),
+          "huge.svg: no note on the band")
 
     # The largest pictures: some 360 rectangles just wide enough to be drawn
     # one by one, each with its sample point (the README's bound).
@@ -170,18 +201,43 @@ def main():
     # Counts 1, 10, ..., 1e6: seven rows; the rounding overtakes at 1e6.
     errors = make(program, ["--table"], work / "errors.svg", ["0", "3", "1e6"])
     root = check_document(errors)
+    marker_middles = []
     if root is not None:
         for ident, tag in (("method-error", "circle"), ("rounding", "rect")):
             markers = group(root, ident)
             check(markers is not None and len(markers.findall(SVG + tag)) == 7,
                   f"errors.svg: not 7 markers in {ident}")
-        for ident in ("slope-guide", "crossover"):
+        for ident in ("slope-guide", "crossover", "total-error"):
             check(group(root, ident) is not None, f"errors.svg: no {ident}")
+        shown = texts(root)
+        for label in ("nachylenie h²", "razem |wynik − pole|", "liczba przedziałów n",
+                      "wartość bezwzględna błędu"):
+            check(label in shown, f"errors.svg: no label {label}")
+        # The first rows' total is their method's error: the total's band
+        # runs right over those markers, which must keep their own colour.
+        # The slope guide is drawn over them on purpose: each is looked at 3
+        # pixels off the guide's line, inside its radius of 4.5.
+        method = group(root, "method-error")
+        guide = group(root, "slope-guide")
+        if method is not None and guide is not None:
+            line = guide.find(SVG + "line")
+            dx = float(line.get("x2")) - float(line.get("x1"))
+            dy = float(line.get("y2")) - float(line.get("y1"))
+            length = (dx * dx + dy * dy) ** 0.5
+            off_x, off_y = -dy / length * 3, dx / length * 3
+            for circle in method.findall(SVG + "circle")[:4]:
+                marker_middles.append((float(circle.get("cx")) + off_x,
+                                       float(circle.get("cy")) + off_y, METHOD))
+        rounding = group(root, "rounding")
+        if rounding is not None:
+            for square in rounding.findall(SVG + "rect")[-1:]:
+                marker_middles.append((float(square.get("x")) + 4, float(square.get("y")) + 4,
+                                       ROUNDING))
 
     if args.rsvg:
         check_rendering(args.rsvg, small, [RECTANGLE, OVER, MISSED])
         check_rendering(args.rsvg, huge, [RECTANGLE])
-        check_rendering(args.rsvg, errors, [METHOD, ROUNDING])
+        check_rendering(args.rsvg, errors, [METHOD, ROUNDING], marker_middles)
 
     if failures:
         print(f"{len(failures)} checks failed")

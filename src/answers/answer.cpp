@@ -199,7 +199,7 @@ answer read_answer_from_standard_input()
     return result;
 }
 
-std::string describe_problem(const char* what, const answer& bad)
+std::string describe_problem(const std::string& what, const answer& bad)
 {
     switch (bad.problem) {
     case answer_problem::end_of_input:

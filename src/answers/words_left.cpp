@@ -85,7 +85,7 @@ std::string read_rest_of_line(std::istream& in)
     return rest;
 }
 
-std::optional<std::string> refuse_words_left(const char* what, const std::string& last,
+std::optional<std::string> refuse_words_left(const std::string& what, const std::string& last,
                                              const std::string& rest)
 {
     const std::vector<std::string_view> words = words_of(rest);

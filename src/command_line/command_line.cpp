@@ -7,7 +7,7 @@
 // differ between the two libraries, so it is kept quiet and every way of
 // going wrong is told here in Polish.
 #include "calkowanie/command_line.hpp"
-#include "command_line_request.hpp"
+#include "calkowanie/command_line.hpp"
 
 #include "calkowanie/answer.hpp"
 #include "calkowanie/messages.hpp"
@@ -40,7 +40,7 @@ struct usage_error {
     throw usage_error{std::move(line)};
 }
 
-answer checked_number(const std::string& word, const char* name)
+answer checked_number(const std::string& word, const std::string& name)
 {
     answer got = parse_answer(word);
     if (got.problem != answer_problem::none) {
@@ -192,6 +192,19 @@ std::string option_value(std::string_view word, int letter)
     return optarg;
 }
 
+// getopt_long keeps its place between calls, also inside a group of letters
+// ("-sx", refused at its x): each parse starts it afresh, so that one
+// process may parse many command lines.  optind = 0 asks for that in the
+// GNU, musl and BSD (MinGW-w64) libraries alike, and a call given no words
+// takes it, leaving optind at 1.
+void restart_getopt()
+{
+    char name[] = "calkowanie";
+    char* const no_words[] = {name, nullptr};
+    optind = 0;
+    getopt_long(1, no_words, short_options, long_options, nullptr);
+}
+
 struct option_values {
     std::optional<std::string> digits;
     std::optional<std::string> tolerance;
@@ -203,8 +216,11 @@ struct option_values {
 // A, B and N (or A and B, and T), in the dialogue's words.
 void read_numbers(const option_values& values, command_line_request& request)
 {
-    static constexpr const char* names[] = {"poczatek przedzialu (A)", "koniec przedzialu (B)",
-                                             "liczba przedzialow (N)"};
+    using messages::asked;
+    // The answer's name with the letter that stands for it in the usage.
+    const std::string names[] = {messages::name_of(asked::lower_limit) + " (A)",
+                                 messages::name_of(asked::upper_limit) + " (B)",
+                                 messages::name_of(asked::count) + " (N)"};
     std::size_t wanted = 3;
     if (values.tolerance) {
         const std::string& typed = *values.tolerance;
@@ -228,8 +244,8 @@ void read_numbers(const option_values& values, command_line_request& request)
     bool limits_in_pi = false;
     for (std::size_t i = 0; i < wanted; ++i) {
         // The answer's name without the letter: as in the dialogue's messages.
-        const std::string name(names[i], std::string_view(names[i]).find(" ("));
-        const answer got = checked_number(values.numbers[i], name.c_str());
+        const std::string name = names[i].substr(0, names[i].find(" ("));
+        const answer got = checked_number(values.numbers[i], name);
         *targets[i] = got.value;
         limits_in_pi = limits_in_pi || (i < 2 && got.in_pi);
     }
@@ -254,7 +270,7 @@ command_line_request read_request(int argc, const char* const* argv)
     bool help = false;
     bool version = false;
     opterr = 0;
-    optind = 1;
+    restart_getopt();
     while (optind < argc) {
         const std::string_view word = args[optind];
         if (word == "--") {

@@ -1,34 +1,27 @@
-// The command line's runs: the estimate (with the progress line on a
-// terminal), the exact values when they are asked for, and the report.
+// The command line's runs: the estimate (with the progress display the
+// caller gives, a line on a terminal), the exact values when they are asked
+// for, and the report, written to the streams the caller gives.
 #include "calkowanie/command_line.hpp"
-#include "command_line_request.hpp"
 
 #include "calkowanie/messages.hpp"
 
 #include "calkowanie/calkowanie.hpp"
 #include "calkowanie/midpoint_run.hpp"
+#include "command_io.hpp"
 #include "help_text.hpp"
 #include "long_work.hpp"
 #include "calkowanie/plot_output.hpp"
-#include "calkowanie/progress_line.hpp"
-#include "calkowanie/quiet_keyboard.hpp"
 #include "report.hpp"
 #include "calkowanie/run_refusal.hpp"
 #include "calkowanie/usable_processors.hpp"
 
 #include <cmath>
 #include <cstdint>
-#include <iostream>
+#include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
-
-#ifdef _WIN32
-#include <io.h>
-#else
-#include <fcntl.h>
-#include <unistd.h>
-#endif
 
 namespace calkowanie {
 
@@ -40,18 +33,14 @@ constexpr int no_result = 1;
 // The integrator for one command, with one progress line over all its runs.
 class estimator {
 public:
-    estimator(unsigned threads, double samples_in_all, bool exact_sum)
-        : samples_in_all_(samples_in_all), exact_sum_(exact_sum)
+    estimator(const command_io& io, unsigned threads, double samples_in_all, bool exact_sum)
+        : progress_(io.progress ? io.progress() : nullptr), samples_in_all_(samples_in_all),
+          exact_sum_(exact_sum)
     {
         options_.threads = threads;
-        if (progress_.active()) {
+        if (progress_) {
             options_.on_progress = [this](const integration_progress& p) {
-                progress_.update(samples_before_ + p.samples_done, samples_in_all_);
-                // Keys typed during a long run would spoil the line, as in
-                // the dialogue; a short run leaves the terminal alone.
-                if (progress_.shown() && !keyboard_) {
-                    keyboard_.emplace();
-                }
+                progress_->update({samples_before_ + p.samples_done, samples_in_all_});
             };
         }
     }
@@ -68,49 +57,27 @@ public:
         return area;
     }
 
-    void finish() { progress_.erase(); }
+    void finish()
+    {
+        if (progress_) {
+            progress_->erase();
+        }
+    }
 
 private:
-    progress_line progress_;
-    // After the progress line, so that it is put back first.
-    std::optional<quiet_keyboard> keyboard_;
+    std::unique_ptr<progress_display> progress_;
     integration_options options_;
     double samples_in_all_;
     bool exact_sum_;
     std::uint64_t samples_before_ = 0;
 };
 
-int fail(const std::string& line)
+int fail(const command_io& io, const std::string& line)
 {
-    std::cerr << line << '\n';
+    io.err << line << '\n';
     return no_result;
 }
 
-// 1, 10, 100, ... below n, then n.
-std::vector<double> table_counts(double n)
-{
-    std::vector<double> counts;
-    for (double count = 1.0; count < n; count *= 10.0) {
-        counts.push_back(count);
-    }
-    counts.push_back(n);
-    return counts;
-}
-
-// A closed standard output is known before any work; a full one shows only
-// when written to, so a text table writes its header first.
-bool standard_output_open()
-{
-#ifdef _WIN32
-    return _get_osfhandle(1) != -1;
-#else
-    return fcntl(STDOUT_FILENO, F_GETFL) != -1;
-#endif
-}
-
-// The runs of the command with the count n: one, or a table's rows.  Each is
-// planned once, here, and handed on to the estimate of its work, the sum and
-// the picture.
 std::vector<midpoint_run> runs_of(const command_line_request& request, double n)
 {
     std::vector<midpoint_run> runs;
@@ -152,23 +119,34 @@ std::optional<std::string> refuse_command_work(const command_line_request& reque
     return refuse_long_work(samples, threads, messages::instead_count_at_most(count_text(count)));
 }
 
-int finish_output()
+int finish_output(const command_io& io)
 {
-    std::cout.flush();
-    if (!std::cout) {
-        std::cerr << messages::result_not_written() << '\n';
+    io.out.flush();
+    if (!io.out) {
+        io.err << messages::result_not_written() << '\n';
         return no_result;
     }
     return 0;
 }
 
-int run_table(const command_line_request& request, const report_style& style,
-              const std::vector<midpoint_run>& runs)
+// The picture, when one is asked for; a file that cannot be written is told
+// on the error stream, and there is no result.
+int write_picture(const command_io& io, const std::optional<std::string>& problem, int status)
 {
-    estimator integrator(request.threads, samples_of_command(runs), request.exact_sum);
+    if (problem) {
+        io.err << *problem << '\n';
+        return no_result;
+    }
+    return status;
+}
+
+int run_table(const command_io& io, const command_line_request& request,
+              const report_style& style, const std::vector<midpoint_run>& runs)
+{
+    estimator integrator(io, request.threads, samples_of_command(runs), request.exact_sum);
     std::vector<run_facts> rows;
     if (!request.json) {
-        write_table_header(std::cout, style);
+        write_table_header(io.out, style);
         // Before the rows' work: an output that cannot be written fails now.
         if (const int status = finish_output()) {
             return status;
@@ -179,22 +157,22 @@ int run_table(const command_line_request& request, const report_style& style,
         facts.estimate = integrator.estimate(run);
         if (std::isnan(facts.estimate)) {
             integrator.finish();
-            return fail(stalled_step_message(run.a(), run.b(), run.n()));
+            return fail(io, stalled_step_message(run.a(), run.b(), run.n()));
         }
         add_exact_values(facts, request.exact_sum, run);
         if (!request.json) {
             // Each row as soon as it is known: the last ones take longest.
             integrator.finish();
-            write_table_row(std::cout, facts, rows.empty() ? nullptr : &rows.back(), style);
-            std::cout.flush();
+            write_table_row(io.out, facts, rows.empty() ? nullptr : &rows.back(), style);
+            io.out.flush();
         }
         rows.push_back(facts);
     }
     integrator.finish();
     if (request.json) {
-        write_table_json(std::cout, rows);
+        write_table_json(io.out, rows);
     } else {
-        write_table_notes(std::cout, rows);
+        write_table_notes(io.out, rows);
     }
     if (!request.json && !request.exact_sum && request.a < request.b) {
         // Where the bounds say more subintervals stop helping: the count
@@ -203,28 +181,28 @@ int run_table(const command_line_request& request, const report_style& style,
         const tolerance_choice least = count_for_tolerance(request.a, request.b, 0x1p-1074, false);
         const double best = least.least_error_count;
         if (least.least_error > 0.0 && std::isfinite(least.least_error) && best < request.n) {
-            std::cout << "uwaga: powyzej okolo " << count_text(best)
+            io.out << "uwaga: powyzej okolo " << count_text(best)
                       << " przedzialow gwarantowany blad juz nie maleje: ograniczenie"
                          " zaokraglen petli rosnie szybciej, niz maleje ograniczenie bledu"
                          " metody\n";
         }
     }
-    const int status = finish_output();
-    if (!request.plot.empty() && !write_errors_picture(request.plot, rows, request.typed)) {
-        return no_result;
+    const int status = finish_output(io);
+    if (request.plot.empty()) {
+        return status;
     }
-    return status;
+    return write_picture(io, write_errors_picture(request.plot, rows, request.typed), status);
 }
 
-int run_once(const command_line_request& request, const report_style& style,
-             const midpoint_run& run)
+int run_once(const command_io& io, const command_line_request& request,
+             const report_style& style, const midpoint_run& run)
 {
-    estimator integrator(request.threads, samples_of_run(run), request.exact_sum);
+    estimator integrator(io, request.threads, samples_of_run(run), request.exact_sum);
     run_facts facts{request.a, request.b, request.n};
     facts.estimate = integrator.estimate(run);
     integrator.finish();
     if (std::isnan(facts.estimate)) {
-        return fail(stalled_step_message(request.a, request.b, request.n));
+        return fail(io, stalled_step_message(request.a, request.b, request.n));
     }
     // The picture's title shows the true area too.
     if (style.error || request.tolerance || !request.plot.empty()) {
@@ -233,19 +211,20 @@ int run_once(const command_line_request& request, const report_style& style,
     if (request.tolerance && !(std::fabs(facts.error()) <= *request.tolerance)) {
         // The bound says this cannot happen; were it wrong, no result is
         // better than one outside the tolerance.
-        return fail(messages::tolerance_missed(shortest_text(facts.error()),
+        return fail(io, messages::tolerance_missed(shortest_text(facts.error()),
                                                shortest_text(*request.tolerance)));
     }
     if (request.json) {
-        write_run_json(std::cout, facts, style, request.tolerance);
+        write_run_json(io.out, facts, style, request.tolerance);
     } else {
-        write_run_text(std::cout, facts, style, request.tolerance);
+        write_run_text(io.out, facts, style, request.tolerance);
     }
-    const int status = finish_output();
-    if (!request.plot.empty() && !write_rectangles_picture(request.plot, facts, run, request.typed)) {
-        return no_result;
+    const int status = finish_output(io);
+    if (request.plot.empty()) {
+        return status;
     }
-    return status;
+    return write_picture(io, write_rectangles_picture(request.plot, facts, run, request.typed),
+                         status);
 }
 
 // The count for --tolerance T: the smallest whole count whose bound on the
@@ -286,52 +265,78 @@ std::optional<std::string> refuse_exact_sum(double a, double b, double n)
 
 }  // namespace
 
-int run_command_line(int argc, const char* const* argv)
+std::vector<double> table_counts(double n)
+{
+    std::vector<double> counts;
+    for (double count = 1.0; count < n; count *= 10.0) {
+        counts.push_back(count);
+    }
+    counts.push_back(n);
+    return counts;
+}
+
+std::vector<midpoint_run> planned_runs(const command_line_request& request)
+{
+    return runs_of(request, request.n);
+}
+
+std::optional<std::string> refuse_long_request(const command_line_request& request,
+                                               const std::vector<midpoint_run>& runs)
+{
+    // The exact sum runs no loop, so its cost is gated by its own measure.
+    return request.exact_sum ? refuse_exact_sum(request.a, request.b, request.n)
+                             : refuse_command_work(request, runs);
+}
+
+int run_command(int argc, const char* const* argv, const command_io& io)
 {
     const parsed_command_line parsed = parse_command_line(argc, argv);
     if (!parsed.problem.empty()) {
-        std::cerr << parsed.problem << '\n';
+        io.err << parsed.problem << '\n';
         return bad_usage;
     }
     command_line_request request = parsed.request;
     if (request.what != command_line_request::action::run) {
-        std::cout << (request.what == command_line_request::action::help ? help_text
+        io.out << (request.what == command_line_request::action::help ? help_text
                                                                          : version_text());
-        return finish_output();
+        return finish_output(io);
     }
     if (request.tolerance) {
         if (const auto refusal = refuse_range(request.a, request.b)) {
-            return fail(*refusal);
+            return fail(io, *refusal);
         }
         // The count a tolerance chooses comes from here alone, and then goes
         // through the same checks as a count typed by hand.
         std::string refusal;
         const auto chosen = choose_count(request, refusal);
         if (!chosen) {
-            return fail(refusal);
+            return fail(io, refusal);
         }
         request.n = *chosen;
     }
     if (const auto refusal = request.exact_sum ? refuse_rule_run(request.a, request.b, request.n)
                                                : refuse_run(request.a, request.b, request.n)) {
-        return fail(*refusal);
+        return fail(io, *refusal);
     }
     if (const unsigned usable = usable_processors(); request.threads > usable) {
-        std::cerr << messages::threads_cut(request.threads, usable) << '\n';
+        io.err << messages::threads_cut(request.threads, usable) << '\n';
         request.threads = usable;
     }
     const std::vector<midpoint_run> runs = runs_of(request, request.n);
-    // The exact sum runs no loop, so its cost is gated by its own measure.
-    if (const auto refusal = request.exact_sum
-                                 ? refuse_exact_sum(request.a, request.b, request.n)
-                                 : refuse_command_work(request, runs)) {
-        return fail(*refusal);
+    if (const auto refusal = refuse_long_request(request, runs)) {
+        return fail(io, *refusal);
     }
-    if (!standard_output_open()) {
-        return fail(messages::result_not_written());
+    if (io.output_open && !io.output_open()) {
+        return fail(io, messages::result_not_written());
     }
     const report_style style{request.numbers, request.error, request.typed};
-    return request.table ? run_table(request, style, runs) : run_once(request, style, runs.front());
+    return request.table ? run_table(io, request, style, runs)
+                         : run_once(io, request, style, runs.front());
+}
+
+int run_command_line(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
+{
+    return run_command(argc, argv, command_io{out, err, nullptr, nullptr});
 }
 
 }  // namespace calkowanie

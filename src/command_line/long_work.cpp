@@ -1,7 +1,7 @@
 #include "long_work.hpp"
 
 #include "calkowanie/messages.hpp"
-#include "number_format.hpp"
+#include "calkowanie/number_format.hpp"
 #include "calkowanie/midpoint_run.hpp"
 #include "calkowanie/usable_processors.hpp"
 

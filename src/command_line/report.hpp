@@ -1,7 +1,7 @@
 // What the command line writes on standard output: as text or as JSON.
 #pragma once
 
-#include "number_format.hpp"
+#include "calkowanie/number_format.hpp"
 #include "calkowanie/run_facts.hpp"
 #include "calkowanie/typed_limits.hpp"
 

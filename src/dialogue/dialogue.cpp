@@ -24,14 +24,14 @@ namespace {
 struct question {
     const char* text;
     // How the answer is named when it has to be refused.
-    const char* name;
+    messages::asked name;
 };
 
 constexpr question questions[] = {
-    {"od ktorego miejsca chcesz calkowac?\n", "poczatek przedzialu"},
-    {"do ktorego miejsca chcesz calkowac?\n", "koniec przedzialu"},
+    {"od ktorego miejsca chcesz calkowac?\n", messages::asked::lower_limit},
+    {"do ktorego miejsca chcesz calkowac?\n", messages::asked::upper_limit},
     {"podaj na ile przedialow ma byc podzielona funkcja (dokladnosc calkowania)\n",
-     "liczba przedzialow"},
+     messages::asked::count},
 };
 
 constexpr std::size_t upper_limit_question = 1;
@@ -77,20 +77,21 @@ std::optional<int> ask(double* answers, std::size_t next, bool ask_again)
 {
     while (next < std::size(questions)) {
         const question& q = questions[next];
+        const std::string name = messages::name_of(q.name);
         std::cout << q.text;
         const answer got = read_answer_from_standard_input();
         if (input_ended(got)) {
-            return fail(describe_problem(q.name, got));
+            return fail(describe_problem(name, got));
         }
         std::optional<std::string> refusal;
         std::size_t again_from = next;
         bool line_read = false;
         if (got.problem != answer_problem::none) {
-            refusal = describe_problem(q.name, got);
+            refusal = describe_problem(name, got);
         } else {
             answers[next] = got.value;
             if (next + 1 == std::size(questions)) {
-                refusal = refuse_words_left(q.name, got.text, read_rest_of_line(std::cin));
+                refusal = refuse_words_left(name, got.text, read_rest_of_line(std::cin));
                 line_read = true;
             }
             if (!refusal) {

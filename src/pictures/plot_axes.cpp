@@ -58,9 +58,9 @@ std::string pi_label(long long halves)
     const long long size = halves < 0 ? -halves : halves;
     if (size % 2 == 0) {
         const long long turns = size / 2;
-        return sign + (turns == 1 ? "" : std::to_string(turns)) + "pi";
+        return sign + (turns == 1 ? "" : std::to_string(turns)) + "π";
     }
-    return sign + (size == 1 ? "" : std::to_string(size)) + "pi/2";
+    return sign + (size == 1 ? "" : std::to_string(size)) + "π/2";
 }
 
 void draw_symbol(svg_document& svg, const legend_entry& entry, double x, double y)
@@ -83,6 +83,11 @@ void draw_symbol(svg_document& svg, const legend_entry& entry, double x, double 
         break;
     case legend_entry::symbol::dot:
         svg.circle({x + 11, y - 4}, 2.5, "fill=\"" + colour + "\"");
+        break;
+    case legend_entry::symbol::band:
+        svg.line({x + 3, y - 4}, {x + 19, y - 4},
+                 "stroke=\"" + colour +
+                     "\" stroke-width=\"10\" stroke-opacity=\"0.35\" stroke-linecap=\"round\"");
         break;
     case legend_entry::symbol::square:
         svg.line({x, y - 4}, {x + 22, y - 4}, "stroke=\"" + colour + "\" stroke-width=\"2\"");
@@ -149,8 +154,17 @@ std::vector<axis_tick> round_ticks(double low, double high, int most)
     std::vector<axis_tick> ticks;
     for (int i = 0; i <= most + 1 && first + i <= last; ++i) {
         const double value = (first + i) * step;
-        // Past 1e21 a fixed label is a wall of zeros.
-        std::string label = std::fabs(value) < 1e21 ? fixed_text(value, decimals) : label_number(value);
+        // Past 1e21, or below 1e-9, a fixed label is a wall of zeros: the
+        // exponent's form instead, with the digits down to the step's.
+        std::string label;
+        if (std::fabs(value) >= 1e21) {
+            label = label_number(value);
+        } else if (value != 0 && std::fabs(value) < 1e-9) {
+            const int leading = static_cast<int>(std::floor(std::log10(std::fabs(value))));
+            label = label_number(value, std::max(1, leading - exponent + 1));
+        } else {
+            label = fixed_text(value, decimals);
+        }
         if (!ticks.empty() && ticks.back().label == label) {
             continue;  // far from zero a step may be lost in rounding
         }
@@ -194,8 +208,13 @@ std::vector<axis_tick> decade_ticks(int first, int last, int most_labels)
 
 double text_width(std::string_view text, double size)
 {
+    // Letters, not bytes: every byte but UTF-8's continuation bytes.
+    std::size_t letters = 0;
+    for (const char c : text) {
+        letters += (static_cast<unsigned char>(c) & 0xc0) != 0x80;
+    }
     // About the mean advance of sans-serif faces for digits and lower case.
-    return static_cast<double>(text.size()) * size * 0.6;
+    return static_cast<double>(letters) * size * 0.6;
 }
 
 void draw_grid(svg_document& svg, const plot_area& area, const axis& x, const axis& y)
@@ -228,8 +247,10 @@ void draw_axes(svg_document& svg, const plot_area& area, const axis& x, const ax
 
     svg.begin_group("fill=\"#222222\" font-size=\"12\"");
     for (const axis_tick& tick : x.ticks) {
-        // A long label at the end of the axis is moved in, not cut off.
-        const double half = text_width(tick.label + tick.superscript, 12) / 2 + 2;
+        // A long label at the end of the axis is moved in, not cut off; one
+        // wider than the picture is centred on it.
+        const double half = std::min(text_width(tick.label + tick.superscript, 12) / 2 + 2,
+                                     picture_width / 2.0);
         const svg_point at{std::clamp(x.scale(tick.value), half, picture_width - half),
                            area.bottom() + 19};
         if (tick.superscript.empty()) {
@@ -309,7 +330,17 @@ std::string label_number(double value, int digits)
 
 std::string limit_label(double value, const std::string* typed)
 {
-    return typed == nullptr ? label_number(value) : typed_and_value(*typed, label_number(value));
+    if (typed == nullptr) {
+        return label_number(value);
+    }
+    // A limit typed as a multiple of pi names it once, in any case ("3PI/4").
+    std::string shown = *typed;
+    for (std::size_t at = 0; at + 1 < shown.size(); ++at) {
+        if ((shown[at] == 'p' || shown[at] == 'P') && (shown[at + 1] == 'i' || shown[at + 1] == 'I')) {
+            shown.replace(at, 2, "π");
+        }
+    }
+    return typed_and_value(shown, label_number(value));
 }
 
 }  // namespace calkowanie

@@ -52,7 +52,7 @@ struct axis_tick {
 // at most about `most` of them; none when the range is empty or not finite.
 std::vector<axis_tick> round_ticks(double low, double high, int most);
 
-// Ticks at multiples of pi/2, pi or 2pi, labelled "pi/2", "pi", "-2pi"..., when
+// Ticks at multiples of pi/2, pi or 2pi, labelled "π/2", "π", "-2π"..., when
 // [low, high] spans one to sixteen half-turns of pi near zero; otherwise none.
 std::vector<axis_tick> pi_ticks(double low, double high);
 
@@ -61,7 +61,8 @@ std::vector<axis_tick> pi_ticks(double low, double high);
 std::vector<axis_tick> decade_ticks(int first, int last, int most_labels);
 
 // Text width in pixels for the picture's 13 px sans-serif, near enough to lay
-// out labels that must not overlap.
+// out labels that must not overlap.  The text is UTF-8: a letter of several
+// bytes (ł, π, ²) is as wide as any other.
 double text_width(std::string_view text, double font_size = 13);
 
 struct axis {
@@ -79,7 +80,8 @@ void draw_axes(svg_document& svg, const plot_area& area, const axis& x, const ax
 void define_area_clip(svg_document& svg, const plot_area& area, std::string_view id);
 
 struct legend_entry {
-    enum class symbol { swatch, line, dashed_line, circle, square, dot };
+    // band: a broad pale line, for a series drawn under the others.
+    enum class symbol { swatch, line, dashed_line, circle, square, dot, band };
     symbol shape;
     std::string colour;
     std::string label;
@@ -102,8 +104,8 @@ void draw_notes(svg_document& svg, const plot_area& area, const std::vector<std:
 // "2.5e-17".
 std::string label_number(double value, int digits = 0);
 
-// A limit for a title: its value, or the text typed beside it, "pi
-// (3.141592653589793)".
+// A limit for a title: its value, or the text typed beside it with π for pi,
+// "π (3.141592653589793)".
 std::string limit_label(double value, const std::string* typed);
 
 }  // namespace calkowanie

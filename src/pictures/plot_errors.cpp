@@ -15,7 +15,11 @@ constexpr double decade_margin = 0.25;
 
 constexpr const char* method_colour = "#1f5fa8";
 constexpr const char* rounding_colour = "#c0392b";
-constexpr const char* total_colour = "#333333";
+// The total is drawn under its parts as a broad, pale band: where it runs
+// along one of them, that one keeps its own colour on top of it.
+constexpr const char* total_colour = "#8c8c8c";
+constexpr const char* total_band = "stroke-width=\"10\" stroke-opacity=\"0.35\" "
+                                   "stroke-linecap=\"round\" stroke-linejoin=\"round\"";
 constexpr const char* guide_colour = "#444444";
 
 // A point of a series in logarithms; nothing where the value is zero or
@@ -44,7 +48,7 @@ series log_series(const std::vector<error_row>& rows, double error_row::*value,
     return points;
 }
 
-// "blad metody przy n = 1, 10" (at most a few counts, then "...").
+// "błąd metody przy n = 1, 10" (at most a few counts, then "…").
 std::string left_out_text(const char* what, const std::vector<double>& counts)
 {
     constexpr std::size_t most_named = 4;
@@ -56,7 +60,7 @@ std::string left_out_text(const char* what, const std::vector<double>& counts)
         text += label_number(counts[i]);
     }
     if (counts.size() > most_named) {
-        text += ", ...";
+        text += ", …";
     }
     return text;
 }
@@ -94,8 +98,9 @@ void draw_series(svg_document& svg, const series& points, const scales& to, cons
 {
     svg.begin_group(std::string("id=\"") + id + "\" fill=\"" + colour + "\" stroke=\"" + colour + "\"");
     std::vector<svg_point> run;
-    const char* line_style = marker == legend_entry::symbol::dot ? "fill=\"none\" stroke-width=\"1\""
-                                                                  : "fill=\"none\" stroke-width=\"2\"";
+    const std::string line_style = marker == legend_entry::symbol::band
+                                       ? std::string("fill=\"none\" ") + total_band
+                                       : std::string("fill=\"none\" stroke-width=\"2\"");
     auto flush = [&] {
         if (run.size() > 1) {
             svg.polyline(run, line_style);
@@ -117,8 +122,9 @@ void draw_series(svg_document& svg, const series& points, const scales& to, cons
         const svg_point at = to(*p);
         if (marker == legend_entry::symbol::square) {
             svg.rect(at.x - 4, at.y - 4, 8, 8, "stroke=\"none\"");
-        } else if (marker == legend_entry::symbol::dot) {
-            svg.circle(at, 2, "stroke=\"none\"");
+        } else if (marker == legend_entry::symbol::band) {
+            // A lone point of the band, which no line reaches, still shows.
+            svg.circle(at, 5, "stroke=\"none\" fill-opacity=\"0.35\"");
         } else {
             svg.circle(at, 4.5, "stroke=\"none\"");
         }
@@ -158,7 +164,7 @@ void draw_crossover(svg_document& svg, double count, double log_count, const sca
     svg.begin_group("id=\"crossover\"");
     svg.line({x, area.top}, {x, area.bottom()},
              "stroke=\"#444444\" stroke-width=\"1\" stroke-dasharray=\"2,3\"");
-    const std::string label = "od n = " + label_number(count) + " przewaza zaokraglenie";
+    const std::string label = "od n = " + label_number(count) + " przeważa zaokrąglenie";
     // Beside the line, on whichever side has room.
     const bool room_right = x + 6 + text_width(label, 12) <= area.right() - 4;
     svg.text({room_right ? x + 6 : x - 6, area.top + 16}, label,
@@ -169,13 +175,20 @@ void draw_crossover(svg_document& svg, double count, double log_count, const sca
 
 std::vector<std::string> title_lines(const error_plot& plot)
 {
-    std::vector<std::string> lines{"Blad metody i zaokraglenia petli: y = |sin x| od " +
+    std::vector<std::string> lines{"Błąd metody i zaokrąglenia pętli: y = |sin x| od " +
                                    limit_label(plot.a, plot.typed ? &plot.typed->a : nullptr) + " do " +
                                    limit_label(plot.b, plot.typed ? &plot.typed->b : nullptr)};
     if (plot.rows.size() > 1) {
-        lines.push_back("n = " + label_number(plot.rows.front().count) + ", " +
-                        label_number(plot.rows[1].count) + (plot.rows.size() > 2 ? ", ..., " : ", ") +
-                        label_number(plot.rows.back().count) + " (obie osie logarytmiczne)");
+        // Every count when there are three at most: "n = 1, 7", not "1, 7, 7".
+        const std::size_t named = plot.rows.size() > 3 ? 2 : plot.rows.size();
+        std::string counts = "n = ";
+        for (std::size_t i = 0; i < named; ++i) {
+            counts += (i > 0 ? ", " : "") + label_number(plot.rows[i].count);
+        }
+        if (named < plot.rows.size()) {
+            counts += ", …, " + label_number(plot.rows.back().count);
+        }
+        lines.push_back(counts + " (obie osie logarytmiczne)");
     }
     return lines;
 }
@@ -204,15 +217,15 @@ std::string errors_svg(const error_plot& plot)
     }
     std::vector<std::string> notes;
     if (!(x_low <= x_high)) {
-        notes.push_back("brak wartosci do pokazania");
+        notes.push_back("brak wartości do pokazania");
         x_low = 0, x_high = 1, y_low = -17, y_high = 0;
     }
     // Zero (or a value that is not a number) has no place on a logarithmic axis.
     if (!method_left_out.empty()) {
-        notes.push_back("pominiete zera: " + left_out_text("blad metody", method_left_out));
+        notes.push_back("pominięte zera: " + left_out_text("błąd metody", method_left_out));
     }
     if (!rounding_left_out.empty()) {
-        notes.push_back("pominiete zera: " + left_out_text("zaokraglenie", rounding_left_out));
+        notes.push_back("pominięte zera: " + left_out_text("zaokrąglenie", rounding_left_out));
     }
     const decades x_decades = decades_around(x_low, x_high);
     const decades y_decades = decades_around(y_low, y_high);
@@ -223,8 +236,8 @@ std::string errors_svg(const error_plot& plot)
                                  area.bottom(), area.top)};
     const std::vector<axis_tick> x_ticks = decade_ticks(x_decades.first, x_decades.last, 12);
     const std::vector<axis_tick> y_ticks = decade_ticks(y_decades.first, y_decades.last, 12);
-    const axis x_axis{x_ticks, to.x, "liczba przedzialow n"};
-    const axis y_axis{y_ticks, to.y, "wartosc bezwzgledna bledu"};
+    const axis x_axis{x_ticks, to.x, "liczba przedziałów n"};
+    const axis y_axis{y_ticks, to.y, "wartość bezwzględna błędu"};
 
     svg_document svg = start_picture(area, title_lines(plot), notes.size());
     define_area_clip(svg, area, "plot-area");
@@ -234,11 +247,11 @@ std::string errors_svg(const error_plot& plot)
     if (const auto i = crossover(method, rounding)) {
         draw_crossover(svg, plot.rows[*i].count, method[*i]->log_count, to);
     }
+    // Under its parts: it follows the larger of them, and both must show
+    // in their own colours.
+    draw_series(svg, total, to, "total-error", total_colour, legend_entry::symbol::band);
     draw_series(svg, method, to, "method-error", method_colour, legend_entry::symbol::circle);
     draw_series(svg, rounding, to, "rounding", rounding_colour, legend_entry::symbol::square);
-    // Over its parts, thin: it follows the larger of them, and both must
-    // still show through.
-    draw_series(svg, total, to, "total-error", total_colour, legend_entry::symbol::dot);
     // Over the series: where the error follows the rule, the dashes lie on its line.
     const auto first_method = std::find_if(method.begin(), method.end(),
                                            [](const auto& p) { return p.has_value(); });
@@ -250,10 +263,10 @@ std::string errors_svg(const error_plot& plot)
 
     // Four entries in one row: short labels, from near the left edge.
     draw_legend(svg, {24, 72},
-                {{legend_entry::symbol::circle, method_colour, "metoda |suma - pole|"},
-                 {legend_entry::symbol::square, rounding_colour, "zaokraglenia |wynik - suma|"},
-                 {legend_entry::symbol::dot, total_colour, "razem |wynik - pole|"},
-                 {legend_entry::symbol::dashed_line, guide_colour, "nachylenie h^2"}});
+                {{legend_entry::symbol::circle, method_colour, "metoda |suma − pole|"},
+                 {legend_entry::symbol::square, rounding_colour, "zaokrąglenia |wynik − suma|"},
+                 {legend_entry::symbol::band, total_colour, "razem |wynik − pole|"},
+                 {legend_entry::symbol::dashed_line, guide_colour, "nachylenie h²"}});
     draw_notes(svg, area, notes);
     return svg.finish();
 }

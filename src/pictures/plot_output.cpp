@@ -5,38 +5,36 @@
 #include "plot_rectangles.hpp"
 
 #include <filesystem>
-#include <iostream>
 
 namespace calkowanie {
 
 namespace {
 
-bool write_picture(const std::string& file, const std::string& svg)
+std::optional<std::string> write_picture(const std::string& file, const std::string& svg)
 {
     std::string problem;
     // A narrow name is taken in the system's own encoding, as the
     // arguments come.
     if (!write_file_atomically(std::filesystem::path(file), svg, problem)) {
-        std::cerr << problem << '\n';
-        return false;
+        return problem;
     }
-    return true;
+    return std::nullopt;
 }
 
 }  // namespace
 
-bool write_rectangles_picture(const std::string& file, const run_facts& facts,
-                              const midpoint_run& run, const std::optional<typed_limits>& typed)
+std::string rectangles_picture(const run_facts& facts, const midpoint_run& run,
+                               const std::optional<typed_limits>& typed)
 {
     rectangles_plot plot{run};
     plot.estimate = facts.estimate;
     plot.true_area = facts.area.to_double();
     plot.typed = typed;
-    return write_picture(file, rectangles_svg(plot));
+    return rectangles_svg(plot);
 }
 
-bool write_errors_picture(const std::string& file, const std::vector<run_facts>& rows,
-                          const std::optional<typed_limits>& typed)
+std::string errors_picture(const std::vector<run_facts>& rows,
+                           const std::optional<typed_limits>& typed)
 {
     error_plot plot;
     plot.typed = typed;
@@ -47,7 +45,22 @@ bool write_errors_picture(const std::string& file, const std::vector<run_facts>&
     for (const run_facts& row : rows) {
         plot.rows.push_back({row.n, row.method_error(), row.rounding(), row.error()});
     }
-    return write_picture(file, errors_svg(plot));
+    return errors_svg(plot);
+}
+
+std::optional<std::string> write_rectangles_picture(const std::string& file,
+                                                    const run_facts& facts,
+                                                    const midpoint_run& run,
+                                                    const std::optional<typed_limits>& typed)
+{
+    return write_picture(file, rectangles_picture(facts, run, typed));
+}
+
+std::optional<std::string> write_errors_picture(const std::string& file,
+                                                const std::vector<run_facts>& rows,
+                                                const std::optional<typed_limits>& typed)
+{
+    return write_picture(file, errors_picture(rows, typed));
 }
 
 }  // namespace calkowanie

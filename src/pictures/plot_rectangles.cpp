@@ -238,15 +238,15 @@ void draw_band(svg_document& svg, const rectangles_plot& plot, double low, doubl
 std::vector<std::string> title_lines(const rectangles_plot& plot)
 {
     std::vector<std::string> lines;
-    lines.push_back("Metoda prostokatow (punkt srodkowy): y = |sin x| od " + limit_label(plot.run.a(), plot.typed ? &plot.typed->a : nullptr) +
+    lines.push_back("Metoda prostokątów (punkt środkowy): y = |sin x| od " + limit_label(plot.run.a(), plot.typed ? &plot.typed->a : nullptr) +
                     " do " + limit_label(plot.run.b(), plot.typed ? &plot.typed->b : nullptr) + ", n = " + label_number(plot.run.n()));
     std::string facts = std::isnan(plot.estimate)
-        ? std::string("przyblizenie: brak wyniku")
-        : "przyblizenie = " + label_number(plot.estimate, 10);
+        ? std::string("przybliżenie: brak wyniku")
+        : "przybliżenie = " + label_number(plot.estimate, 10);
     if (!std::isnan(plot.true_area)) {
-        facts += ",  pole dokladne = " + label_number(plot.true_area, 10);
+        facts += ",  pole dokładne = " + label_number(plot.true_area, 10);
         if (!std::isnan(plot.estimate)) {
-            facts += ",  blad = " + label_number(plot.estimate - plot.true_area, 3);
+            facts += ",  błąd = " + label_number(plot.estimate - plot.true_area, 3);
         }
     }
     lines.push_back(facts);
@@ -276,14 +276,14 @@ layout lay_out(const rectangles_plot& plot)
     }
     const double h = run.step();
     if (run.loop_samples() == 0) {
-        shown.notes.push_back("brak prostokatow: zaden punkt a + h/2, a + 3h/2, ... nie lezy przed b");
+        shown.notes.push_back("brak prostokątów: żaden punkt a + h/2, a + 3h/2, … nie leży przed b");
         return shown;
     }
     const double rectangle_pixels = h / (shown.high / 2 - shown.low / 2) / 2 * area.width;
     shown.band = !(rectangle_pixels >= narrowest_rectangle);
     if (!shown.band) {
         if (run.stalls()) {
-            shown.notes.push_back("krok ginie w zaokragleniu: petla stoi w miejscu, nie ma wyniku");
+            shown.notes.push_back("krok ginie w zaokrągleniu: pętla stoi w miejscu, nie ma wyniku");
         }
         if (run.loop_samples() >= most_rectangles) {
             shown.band = true;
@@ -295,7 +295,7 @@ layout lay_out(const rectangles_plot& plot)
         }
     }
     if (shown.band) {
-        shown.notes.push_back("prostokaty wezsze niz 2 piksele: pokazane jako pas (szerokosc jednego: " +
+        shown.notes.push_back("prostokąty węższe niż 2 piksele: pokazane jako pas (szerokość jednego: " +
                               label_number(rectangle_pixels, 2) + " px)");
     }
     return shown;
@@ -322,17 +322,17 @@ std::vector<legend_entry> legend_for(const layout& shown, bool as_line)
     std::vector<legend_entry> legend;
     const bool one_by_one = !shown.points.empty();
     if (shown.band) {
-        legend.push_back({legend_entry::symbol::swatch, rectangle_colour, "prostokaty (pas)"});
+        legend.push_back({legend_entry::symbol::swatch, rectangle_colour, "prostokąty (pas)"});
     } else if (one_by_one) {
-        legend.push_back({legend_entry::symbol::swatch, rectangle_colour, "prostokaty"});
+        legend.push_back({legend_entry::symbol::swatch, rectangle_colour, "prostokąty"});
         if (as_line) {
-            legend.push_back({legend_entry::symbol::swatch, over_colour, "policzone za duzo"});
-            legend.push_back({legend_entry::symbol::swatch, missed_colour, "pominiete"});
+            legend.push_back({legend_entry::symbol::swatch, over_colour, "policzone za dużo"});
+            legend.push_back({legend_entry::symbol::swatch, missed_colour, "pominięte"});
         }
     }
     legend.push_back({legend_entry::symbol::line, curve_colour, "y = |sin x|"});
     if (one_by_one) {
-        legend.push_back({legend_entry::symbol::dot, curve_colour, "punkty srodkowe"});
+        legend.push_back({legend_entry::symbol::dot, curve_colour, "punkty środkowe"});
     }
     return legend;
 }

@@ -30,6 +30,10 @@ block_loops loops_for(vector_width width)
     case vector_width::sse2:
         break;
     }
+#elif defined(__wasm__)
+    // WebAssembly has its vectors in every engine that runs the module.
+    (void)width;
+    return wasm_block_loops();
 #else
     (void)width;
 #endif

@@ -10,6 +10,7 @@
 //   sine_block_avx2.cpp      the block on AVX2                x86-64 with AVX2
 //   sine_block_avx2_fma.cpp  the block on AVX2 with FMA       x86-64 with both
 //   sine_block_avx512.cpp    the block on AVX-512             x86-64 with AVX-512F
+//   sine_block_wasm.cpp      the block on 128-bit vectors     WebAssembly
 //
 // The portable files are plain C++ over GCC vectors and build for any
 // processor and for WebAssembly; the others are x86-64's alone.
@@ -47,6 +48,9 @@ scalar_path fused_scalar_path();
 block_loops avx2_block_loops();
 block_loops avx2_fma_block_loops();
 block_loops avx512_block_loops();
+#endif
+#if defined(__wasm__)
+block_loops wasm_block_loops();
 #endif
 
 }  // namespace calkowanie::sine_detail

@@ -10,6 +10,17 @@
 
 namespace calkowanie {
 
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+
+// WebAssembly built without threads runs on its one thread, however many
+// processors the browser's machine has.
+unsigned usable_processors()
+{
+    return 1;
+}
+
+#else
+
 namespace {
 
 unsigned from_affinity_mask()
@@ -47,5 +58,7 @@ unsigned usable_processors()
     }
     return count == 0 ? 1 : count;
 }
+
+#endif
 
 }  // namespace calkowanie

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <system_error>
 
@@ -55,6 +56,87 @@ TEST(Messages, HaveTheirTexts)
     for (const message_case& c : cases) {
         EXPECT_EQ(c.got, c.expected);
     }
+}
+
+// Sets a spelling for one scope and puts the console's back.
+class spelling_for_test {
+public:
+    explicit spelling_for_test(messages::spelling chosen) { messages::set_spelling(chosen); }
+    ~spelling_for_test() { messages::set_spelling(messages::spelling::console); }
+};
+
+std::string in_spelling(messages::spelling chosen, const std::function<std::string()>& make)
+{
+    const spelling_for_test scope(chosen);
+    return make();
+}
+
+bool is_ascii(const std::string& text)
+{
+    for (const char c : text) {
+        if (static_cast<unsigned char>(c) >= 0x80) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// One text, two spellings: the page's with the real letters, and the
+// console's, those letters folded and nothing else changed.
+TEST(Messages, ConsoleSpellingIsTheLettersFolded)
+{
+    using messages::asked;
+    const std::function<std::string()> makers[] = {
+        [] { return messages::not_a_number(messages::name_of(asked::lower_limit), "\"x\""); },
+        [] { return messages::out_of_range(messages::name_of(asked::upper_limit), "\"1e999\""); },
+        [] { return messages::decimal_comma(messages::name_of(asked::count), "\"2,5\""); },
+        [] { return messages::too_long(messages::name_of(asked::count), "\"1...\"", 4096); },
+        [] { return messages::divides_by_zero("x", "\"pi/0\""); },
+        [] { return messages::pi_multiple_undecided("x", "\"3pi\""); },
+        [] { return messages::spaced_number("x", "\"1 000\"", "1000", "1 000"); },
+        [] { return messages::words_after("x", "\"4\"", "\"5\""); },
+        [] { return messages::limits_not_finite("\"inf\"", "\"1\""); },
+        [] { return messages::limits_reversed("\"1\"", "\"0\"", "1", "0"); },
+        [] { return messages::range_too_wide("\"-1e308\"", "\"1e308\""); },
+        [] { return messages::count_not_finite("\"inf\""); },
+        [] { return messages::count_not_positive("\"0\""); },
+        [] { return messages::count_too_small("\"0.1\"", "\"1\""); },
+        [] { return messages::step_stalls("1e-300"); },
+        [] { return messages::longer_than_a_day("1e+15", "5 dni", 1, messages::instead_count_at_most("4")); },
+        [] { return messages::longer_than_a_day("1e+15", "5 dni", 2, messages::instead_larger_tolerance()); },
+        [] { return messages::not_a_whole_number("x", "\"0.5\"", "1", "17"); },
+        [] { return messages::option_needs_value("--digits"); },
+        [] { return messages::option_takes_no_value("\"--json=1\""); },
+        [] { return messages::tolerance_underflows("\"1e-400\""); },
+        [] { return messages::tolerance_not_positive("\"0\""); },
+        [] { return messages::tolerance_out_of_reach("1e-20", "1e-16", "1000", false); },
+        [] { return messages::tolerance_out_of_reach("1e-20", "1e-16", "1000", true); },
+        [] { return messages::tolerance_missed("1e-9", "1e-10"); },
+        [] { return messages::exact_sum_too_long("1e12", "3e+08"); },
+        [] { return messages::threads_cut(8, 2); },
+        [] { return messages::result_not_written(); },
+        [] { return messages::file_not_written("\"x\"", std::make_error_code(std::errc::permission_denied)); },
+    };
+    for (const auto& make : makers) {
+        const std::string letters = in_spelling(messages::spelling::letters, make);
+        const std::string console = in_spelling(messages::spelling::console, make);
+        SCOPED_TRACE(letters);
+        EXPECT_FALSE(is_ascii(letters));
+        EXPECT_EQ(messages::folded(letters), console);
+    }
+    // The words quoted are the user's, left as typed.
+    EXPECT_EQ(messages::not_a_number("x", "\"łąka\""), "blad: x: \"łąka\" nie jest liczba");
+}
+
+TEST(Messages, PageSpellingHasTheRealLetters)
+{
+    const spelling_for_test scope(messages::spelling::letters);
+    EXPECT_EQ(messages::count_too_small("\"0.1\"", "\"1\""),
+              "błąd: liczba przedziałów: \"0.1\" jest za mała: środek pierwszego przedziału"
+              " wypada za końcem \"1\", więc nie ma ani jednego prostokąta; podaj co"
+              " najmniej 1");
+    EXPECT_EQ(messages::name_of(messages::asked::lower_limit), "początek przedziału");
+    EXPECT_EQ(messages::folded("Żółć π/2 ĄĘŁŃŚŹ"), "Zolc pi/2 AELNSZ");
 }
 
 }  // namespace

@@ -93,8 +93,9 @@ TEST(RectanglesPlot, SmallRunHasOneRectangleASampleWhereTheLoopPutsIt)
         EXPECT_NEAR(number(samples[k], "cx"), 100 + 60 * k, pixel_rounding);
         EXPECT_NEAR(number(samples[k], "cy"), 430 - height, pixel_rounding);
     }
-    EXPECT_NE(svg.find(">pi</text>"), std::string::npos);
-    EXPECT_NE(svg.find(">2pi</text>"), std::string::npos);
+    EXPECT_NE(svg.find(">π</text>"), std::string::npos);
+    EXPECT_NE(svg.find(">3π/2</text>"), std::string::npos);
+    EXPECT_NE(svg.find(">2π</text>"), std::string::npos);
     EXPECT_EQ(svg.find("pokazane jako pas"), std::string::npos);
     // The last edge is b up to the rounding of the points: nothing to mark.
     EXPECT_EQ(svg.find(">b = "), std::string::npos);
@@ -119,7 +120,7 @@ TEST(RectanglesPlot, HugeCountIsABandThatFollowsTheTops)
 {
     const std::string svg = rectangles_svg(run(0, 6.3, 1e8));
     EXPECT_LT(svg.size(), 300'000u);
-    EXPECT_NE(svg.find("prostokaty wezsze niz 2 piksele: pokazane jako pas"), std::string::npos);
+    EXPECT_NE(svg.find("prostokąty węższe niż 2 piksele: pokazane jako pas"), std::string::npos);
     EXPECT_TRUE(elements_in_group(svg, "rectangles", "rect").empty());
     const auto band = elements_in_group(svg, "band", "path");
     ASSERT_EQ(band.size(), 1u);
@@ -149,20 +150,20 @@ struct odd_run {
 };
 
 const odd_run odd_runs[] = {
-    {"reversed limits", 3, 0, 10, 0, "brak prostokatow"},
-    {"equal limits", 2, 2, 10, 0, "brak prostokatow"},
-    {"count zero", 0, 3, 0, 0, "brak prostokatow"},
-    {"negative count", 0, 3, -4, 0, "brak prostokatow"},
-    {"both reversed", 3, 0, -4, 0, "brak prostokatow"},
-    {"count below one", 0, 3, 0.5, 0, "brak prostokatow"},
+    {"reversed limits", 3, 0, 10, 0, "brak prostokątów"},
+    {"equal limits", 2, 2, 10, 0, "brak prostokątów"},
+    {"count zero", 0, 3, 0, 0, "brak prostokątów"},
+    {"negative count", 0, 3, -4, 0, "brak prostokątów"},
+    {"both reversed", 3, 0, -4, 0, "brak prostokątów"},
+    {"count below one", 0, 3, 0.5, 0, "brak prostokątów"},
     {"fractional count", 0, 5, 2.5, 2, ""},
     {"limits far from zero", 1e17, 1e17 + 1024, 4, 4, ""},
     // The step 16/3 is lost beside 1e17: the loop stands still.
-    {"step lost in rounding", 1e17, 1e17 + 16, 3, 1, "krok ginie w zaokragleniu"},
+    {"step lost in rounding", 1e17, 1e17 + 16, 3, 1, "krok ginie w zaokrągleniu"},
     {"many periods", 0, 1000, 100, 100, ""},
     {"limits far apart", -1e307, 1e307, 10, 10, ""},
     // b - a overflows: the step is infinite and the loop visits no point.
-    {"limits near the largest double", -1e308, 1e308, 10, 0, "brak prostokatow"},
+    {"limits near the largest double", -1e308, 1e308, 10, 0, "brak prostokątów"},
 };
 
 TEST(RectanglesPlot, OddRunsGiveAPictureWithTheirRectanglesAndNotes)
@@ -185,8 +186,8 @@ TEST(RectanglesPlot, TitleNamesTheRunAndEscapesNothingItNeedNot)
     plot.true_area = 4.000141364;
     const std::string svg = rectangles_svg(plot);
     EXPECT_NE(svg.find("od 0 do 6.3, n = 12"), std::string::npos);
-    EXPECT_NE(svg.find("przyblizenie = 4.046094995"), std::string::npos);
-    EXPECT_NE(svg.find("pole dokladne = 4.000141364"), std::string::npos);
+    EXPECT_NE(svg.find("przybliżenie = 4.046094995"), std::string::npos);
+    EXPECT_NE(svg.find("pole dokładne = 4.000141364"), std::string::npos);
     EXPECT_NE(svg.find("y = |sin x|"), std::string::npos);
 }
 
@@ -215,16 +216,16 @@ TEST(ErrorsPlot, ErrorsOfTheRulesOrderLieOnTheGuide)
     // Equal steps in the count: one decade each.
     EXPECT_NEAR(number(markers[1], "cx") - number(markers[0], "cx"),
                 number(markers[8], "cx") - number(markers[7], "cx"), pixel_rounding);
-    EXPECT_NE(svg.find("pominiete zera: zaokraglenie przy n = 100"), std::string::npos);
+    EXPECT_NE(svg.find("pominięte zera: zaokrąglenie przy n = 100"), std::string::npos);
     // 1e-17 n against 0.1 n^-2: equal at n = 10^(16/3), so larger from 1e6 on.
-    EXPECT_NE(svg.find("od n = 1e6 przewaza zaokraglenie"), std::string::npos);
+    EXPECT_NE(svg.find("od n = 1e6 przeważa zaokrąglenie"), std::string::npos);
 }
 
 TEST(ErrorsPlot, NothingToShowStillGivesAxesAndSaysSo)
 {
     for (const auto& rows : {std::vector<error_row>{}, std::vector<error_row>{{1, 0, 0}, {10, 0, NAN}}}) {
         const std::string svg = errors_svg({0, 3, rows, {}});
-        EXPECT_NE(svg.find("brak wartosci do pokazania"), std::string::npos);
+        EXPECT_NE(svg.find("brak wartości do pokazania"), std::string::npos);
         EXPECT_TRUE(elements_in_group(svg, "method-error", "circle").empty());
         EXPECT_EQ(svg.find("nan"), std::string::npos);
     }
@@ -243,13 +244,13 @@ using labels_list = std::vector<std::string>;
 
 TEST(AxisTicks, MultiplesOfPiWhereTheRangeIsAFewPeriods)
 {
-    EXPECT_EQ(labels(pi_ticks(0, 6.3)), (labels_list{"0", "pi/2", "pi", "3pi/2", "2pi"}));
-    EXPECT_EQ(labels(pi_ticks(-4, 4)), (labels_list{"-pi", "-pi/2", "0", "pi/2", "pi"}));
-    EXPECT_EQ(labels(pi_ticks(1, 20)), (labels_list{"pi", "2pi", "3pi", "4pi", "5pi", "6pi"}));
-    EXPECT_EQ(labels(pi_ticks(0, 40)), (labels_list{"0", "2pi", "4pi", "6pi", "8pi", "10pi", "12pi"}));
+    EXPECT_EQ(labels(pi_ticks(0, 6.3)), (labels_list{"0", "π/2", "π", "3π/2", "2π"}));
+    EXPECT_EQ(labels(pi_ticks(-4, 4)), (labels_list{"-π", "-π/2", "0", "π/2", "π"}));
+    EXPECT_EQ(labels(pi_ticks(1, 20)), (labels_list{"π", "2π", "3π", "4π", "5π", "6π"}));
+    EXPECT_EQ(labels(pi_ticks(0, 40)), (labels_list{"0", "2π", "4π", "6π", "8π", "10π", "12π"}));
     EXPECT_TRUE(pi_ticks(0, 3).empty());        // less than a period: round numbers
     EXPECT_TRUE(pi_ticks(0, 1000).empty());     // too many periods
-    EXPECT_TRUE(pi_ticks(1e6, 1e6 + 6).empty());  // "318310pi" says nothing
+    EXPECT_TRUE(pi_ticks(1e6, 1e6 + 6).empty());  // "318310π" says nothing
     EXPECT_EQ(pi_ticks(0, 6.3)[4].value, 2 * std::numbers::pi);
 }
 
@@ -261,6 +262,8 @@ TEST(AxisTicks, RoundStepsAndDecades)
     EXPECT_EQ(labels(round_ticks(1e6, 1e6 + 20, 8)),
               (labels_list{"1000000", "1000005", "1000010", "1000015", "1000020"}));
     EXPECT_TRUE(round_ticks(1, 1, 8).empty());
+    // Near the subnormals, numbers rather than 310 decimals.
+    EXPECT_EQ(labels(round_ticks(0, 1e-310, 2)), (labels_list{"0", "5e-311", "1e-310"}));
     EXPECT_EQ(labels(decade_ticks(-2, 1, 12)), (labels_list{"10^-2", "10^-1", "10^0", "10^1"}));
     // More decades than labels: every second one labelled, all ticked.
     const auto thinned = decade_ticks(-17, 0, 12);
@@ -352,20 +355,55 @@ TEST_F(FileOutput, FailureLeavesNothingBehindAndNamesTheFile)
 namespace {
 
 // The log-log picture draws what the estimate is off, |estimate - area|, as
-// well as its two parts: one dot for each row whose total is not zero.
-TEST(ErrorsPicture, DrawsTheTotalError)
+// well as its two parts: a band with a disc at each row whose total is not
+// zero, drawn before (under) the parts, so that they keep their colours; the
+// legend shows the band as a band.
+TEST(ErrorsPicture, DrawsTheTotalErrorUnderItsParts)
 {
     const std::vector<error_row> rows{{1, 1.0, 1e-17, 1.0}, {10, 1e-2, 1e-16, 1e-2},
                                       {100, 1e-4, -1e-15, 1e-4}, {1000, 1e-6, 0, 0}};
     const std::string svg = errors_svg({0, 3, rows, std::nullopt});
-    const auto group = svg.find("id=\"total-error\"");
-    ASSERT_NE(group, std::string::npos);
-    const auto end = svg.find("</g>", group);
-    std::size_t dots = 0;
-    for (auto at = svg.find("<circle", group); at < end; at = svg.find("<circle", at + 1)) {
-        ++dots;
-    }
-    EXPECT_EQ(dots, 3u);
+    const auto total = elements_in_group(svg, "total-error", "circle");
+    EXPECT_EQ(total.size(), 3u);
+    const auto band = elements_in_group(svg, "total-error", "polyline");
+    ASSERT_EQ(band.size(), 1u);
+    EXPECT_LT(std::stod(band[0].at("stroke-opacity")), 1.0);
+    EXPECT_LT(svg.find("id=\"total-error\""), svg.find("id=\"method-error\""));
+    EXPECT_LT(svg.find("id=\"total-error\""), svg.find("id=\"rounding\""));
+    // The legend's entry for the total: a broad line before its label.
+    const auto label = svg.find(">razem |wynik − pole|</text>");
+    ASSERT_NE(label, std::string::npos);
+    const auto symbol = svg.rfind("<line ", label);
+    ASSERT_NE(symbol, std::string::npos);
+    EXPECT_NE(svg.substr(symbol, label - symbol).find("stroke-width=\"10\""), std::string::npos);
+    EXPECT_NE(svg.find(">nachylenie h²</text>"), std::string::npos);
+}
+
+// Texts are UTF-8 with the real letters, laid out by letters, not bytes;
+// a limit typed in pi shows π.
+TEST(PicturesText, PolishLettersAndPi)
+{
+    EXPECT_EQ(text_width("łąka π", 10), text_width("laka p", 10));
+    rectangles_plot plot = run(0, std::numbers::pi, 4);
+    plot.typed = typed_limits{"0", "PI"};
+    const std::string svg = rectangles_svg(plot);
+    EXPECT_NE(svg.find("Metoda prostokątów (punkt środkowy): y = |sin x| od 0 do π (3.141592653589793)"),
+              std::string::npos);
+    EXPECT_NE(svg.find(">punkty środkowe</text>"), std::string::npos);
+    const std::string errors = errors_svg({0, 1, {{1, 1e-2, 1e-17, 1e-2}}, std::nullopt});
+    EXPECT_NE(errors.find("Błąd metody i zaokrąglenia pętli"), std::string::npos);
+    EXPECT_NE(errors.find(">liczba przedziałów n</text>"), std::string::npos);
+    // The counts of the table in the second line: each of a short table's.
+    const auto table = [](std::vector<double> counts) {
+        std::vector<error_row> rows;
+        for (const double n : counts) {
+            rows.push_back({n, 1 / (n * n), 1e-17 * n, 1 / (n * n)});
+        }
+        return errors_svg({0, 1, rows, std::nullopt});
+    };
+    EXPECT_NE(table({1, 7}).find(">n = 1, 7 (obie osie logarytmiczne)<"), std::string::npos);
+    EXPECT_NE(table({1, 10, 25}).find(">n = 1, 10, 25 (obie"), std::string::npos);
+    EXPECT_NE(table({1, 10, 100, 1e3, 2e3}).find(">n = 1, 10, …, 2000 (obie"), std::string::npos);
 }
 
 }  // namespace

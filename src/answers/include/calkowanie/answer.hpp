@@ -64,6 +64,6 @@ constexpr std::size_t quote_length_limit = 40;
 std::string quoted(std::string_view text, std::size_t longest = quote_length_limit);
 
 // One line for standard error naming the answer (`what`) and its problem.
-std::string describe_problem(const char* what, const answer& bad);
+std::string describe_problem(const std::string& what, const answer& bad);
 
 }  // namespace calkowanie

@@ -17,7 +17,7 @@ std::string read_rest_of_line(std::istream& in);
 // The line for standard error when `rest` (the rest of the line after the
 // answer `last`) holds more than blanks; `what` names the answer.  Digit
 // groups of three after a short whole number are taken for thousands.
-std::optional<std::string> refuse_words_left(const char* what, const std::string& last,
+std::optional<std::string> refuse_words_left(const std::string& what, const std::string& last,
                                              const std::string& rest);
 
 }  // namespace calkowanie

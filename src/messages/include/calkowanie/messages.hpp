@@ -1,7 +1,13 @@
 // Every error and warning line the program writes to standard error, in
-// Polish (plain ASCII, lowercase), in one place, so that each message has one
-// text whichever part of the program finds the fault.  Each function returns
-// the whole line, without its newline.
+// Polish (lowercase), in one place, so that each message has one text
+// whichever part of the program finds the fault, at the console and in the
+// web page alike.  Each function returns the whole line, without its
+// newline.
+//
+// The texts are written here with real Polish letters.  The console shows
+// them in plain ASCII, the letters folded (ą to a, ł to l): that is the
+// spelling the program starts with.  The web page, read outside any
+// console, chooses the real letters (set_spelling).
 //
 // Arguments named quoted_* are shown as they are given: the callers quote
 // what was typed with quoted() (answer.hpp), so that every message shows a
@@ -15,9 +21,26 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <system_error>
 
 namespace calkowanie::messages {
+
+// How the texts made from now on are spelled, in the whole program: plain
+// ASCII for the console (the default), or with the real letters.
+enum class spelling { console, letters };
+void set_spelling(spelling chosen);
+spelling current_spelling();
+
+// `text` written with real letters, in the chosen spelling.
+std::string spelled(std::string_view text);
+// `text` with its Polish letters folded to ASCII, and π written pi.
+std::string folded(std::string_view text);
+
+// The three answers of the dialogue (A, B and N of the command line), as the
+// messages name them: "poczatek przedzialu" at the console.
+enum class asked { lower_limit, upper_limit, count };
+std::string name_of(asked answer);
 
 // An answer or a numeric argument that is no number to take.
 std::string input_ended(const std::string& what);

@@ -13,12 +13,22 @@ namespace calkowanie {
 
 class midpoint_run;
 
-// False, with the message on standard error, when the file cannot be written.
-// The run's facts need the exact values (add_exact_values) for the title;
-// `run` is the same run as planned for the sum (midpoint_run.hpp).
-bool write_rectangles_picture(const std::string& file, const run_facts& facts,
-                              const midpoint_run& run, const std::optional<typed_limits>& typed);
-bool write_errors_picture(const std::string& file, const std::vector<run_facts>& rows,
-                          const std::optional<typed_limits>& typed);
+// Nothing when the picture is written, else the line for the user that says
+// why the file cannot be.  The run's facts need the exact values
+// (add_exact_values) for the title; `run` is the same run as planned for the
+// sum (midpoint_run.hpp).
+std::optional<std::string> write_rectangles_picture(const std::string& file,
+                                                    const run_facts& facts,
+                                                    const midpoint_run& run,
+                                                    const std::optional<typed_limits>& typed);
+std::optional<std::string> write_errors_picture(const std::string& file,
+                                                const std::vector<run_facts>& rows,
+                                                const std::optional<typed_limits>& typed);
+
+// The pictures themselves, as SVG text.
+std::string rectangles_picture(const run_facts& facts, const midpoint_run& run,
+                               const std::optional<typed_limits>& typed);
+std::string errors_picture(const std::vector<run_facts>& rows,
+                           const std::optional<typed_limits>& typed);
 
 }  // namespace calkowanie

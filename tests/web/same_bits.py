@@ -1,0 +1,304 @@
+#!/usr/bin/env python3
+"""The WebAssembly module gives the native program's bits and bytes.
+
+    same_bits.py --module CALKOWANIE_JS --native CALKOWANIE --sine-cases DIR
+                 [--seed S] [--commands N] NODE [NODE_OPTION...]
+
+Three checks, each against an independent source or the native build:
+
+  funkcja     the module's |sin x| on the sine's hard-case tables
+              (DIR/*.inc, values from mpmath) and on random arguments of
+              every binade, against mpmath (tests/sine_reference.py)
+  calkowanie  the module's sum on random limits and counts (near zero, far
+              from it, subnormal, fractional counts) against the native
+              program's estimate (--json: 17 digits, the very double)
+  run         random command lines of every kind (runs, --error, --json,
+              --table, --exact-sum, --tolerance, --digits, --shortest,
+              refusals of numbers, of runs and of usage, far ends, multiples
+              of pi) and pictures (--plot, --table --plot): the same status,
+              standard output, standard error and SVG text as the native
+              program's, byte for byte
+
+The native program runs pinned to one processor, as the module is one
+thread: the texts that name the processors (-j cut, work beyond a day) then
+agree.  Its standard input is empty and nothing is a terminal.
+"""
+import argparse
+import json
+import math
+import os
+import pathlib
+import random
+import struct
+import subprocess
+import sys
+import tempfile
+
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent.parent))
+import sine_reference  # noqa: E402  (tests/, beside this folder)
+
+failures = []
+
+
+def fail(what):
+    failures.append(what)
+    if len(failures) <= 20:
+        print("FAIL:", what)
+
+
+def bits(x):
+    return format(struct.unpack("<Q", struct.pack("<d", x))[0], "016x")
+
+
+class Module:
+    """The module behind module_driver.js: one node process for every question."""
+
+    def __init__(self, node, module):
+        driver = pathlib.Path(__file__).with_name("module_driver.js")
+        self.process = subprocess.Popen([*node, str(driver), module], stdin=subprocess.PIPE,
+                                        stdout=subprocess.PIPE, text=True, encoding="utf-8")
+
+    def ask(self, request):
+        self.process.stdin.write(json.dumps(request) + "\n")
+        self.process.stdin.flush()
+        line = self.process.stdout.readline()
+        if not line:
+            raise RuntimeError("the module's driver ended")
+        return json.loads(line)
+
+    def close(self):
+        self.process.stdin.close()
+        self.process.wait(timeout=60)
+
+
+def one_processor():
+    os.sched_setaffinity(0, {min(os.sched_getaffinity(0))})
+
+
+def native_run(program, words):
+    done = subprocess.run([program, *words], stdin=subprocess.DEVNULL, capture_output=True,
+                          timeout=600, preexec_fn=one_processor, env={**os.environ, "LC_ALL": "C"})
+    return done.returncode, done.stdout.decode("utf-8"), done.stderr.decode("utf-8")
+
+
+# funkcja ---------------------------------------------------------------
+
+def table_cases(folder):
+    """(x, expected or None) from the committed tables; the reduction table
+    holds arguments only, whose |sin x| mpmath gives."""
+    cases = []
+    for name in ("sine_cases.inc", "sine_fast_cases.inc", "reduction_cases.inc"):
+        for line in (folder / name).read_text().splitlines():
+            line = line.strip()
+            if not line.startswith("{"):
+                continue
+            fields = [field.strip() for field in line.strip("{},").split(",")]
+            x = float.fromhex(fields[0])
+            expected = float.fromhex(fields[1]) if name != "reduction_cases.inc" else None
+            cases.append((x, expected))
+    return cases
+
+
+def random_arguments(rng, count):
+    xs = []
+    for _ in range(count):
+        exponent = rng.randint(-1074, 1023)
+        mantissa = rng.getrandbits(52) | (1 << 52)
+        x = math.ldexp(mantissa, exponent - 52) if exponent > -1022 else math.ldexp(
+            rng.getrandbits(52) or 1, -1074)
+        xs.append(-x if rng.random() < 0.5 else x)
+    # Near the multiples of pi/2 a run's points meet, and the fast path's edge.
+    for k in range(1, 200):
+        for x in (k * math.pi / 2, math.ldexp(1.0, 20) - k, math.ldexp(1.0, -26) * k):
+            xs.extend([x, math.nextafter(x, math.inf), math.nextafter(x, -math.inf)])
+    return xs
+
+
+def check_funkcja(module, folder, rng):
+    cases = table_cases(folder)
+    xs = random_arguments(rng, 3000)
+    cases += [(x, None) for x in xs]
+    cases += [(x, math.nan) for x in (math.inf, -math.inf, math.nan)]
+    for start in range(0, len(cases), 2000):
+        part = cases[start:start + 2000]
+        got = module.ask({"funkcja": [repr(x) for x, _ in part]})["bits"]
+        for (x, expected), answer in zip(part, got):
+            if expected is None:
+                expected = sine_reference.abs_sine(x)[0]
+            if math.isnan(expected):
+                ok = math.isnan(struct.unpack("<d", bytes.fromhex(answer)[::-1])[0])
+            else:
+                ok = answer == bits(expected)
+            if not ok:
+                fail(f"funkcja({x!r}) = bits {answer}, expected {expected!r}")
+    print(f"funkcja: {len(cases)} arguments")
+
+
+# calkowanie ------------------------------------------------------------
+
+def random_runs(rng, count):
+    runs = []
+    for _ in range(count):
+        kind = rng.choice(["near", "far", "tiny", "fraction", "wide", "negative"])
+        n = rng.choice([1, 2, 3, 7, 10, 100, 1000, 12345, 100000, 1000000])
+        if kind == "near":
+            a = rng.uniform(-10, 10)
+            b = a + rng.uniform(0, 20)
+        elif kind == "far":
+            a = rng.choice([1e6, 1e10, 1e15, -1e12]) * rng.uniform(1, 2)
+            b = a + rng.uniform(1, 1000)
+        elif kind == "tiny":
+            a = math.ldexp(rng.random(), rng.randint(-1070, -1000))
+            b = a + math.ldexp(rng.random(), rng.randint(-1060, -990))
+        elif kind == "fraction":
+            a, b = rng.uniform(0, 5), rng.uniform(5, 50)
+            n = rng.uniform(0.6, 5000)
+        elif kind == "wide":
+            a, b = -rng.uniform(1e300, 1e307), rng.uniform(1e300, 1e307)
+        else:
+            a = -rng.uniform(0, 1e4)
+            b = a + rng.uniform(0, 1e4)
+        runs.append((a, b, n))
+    return runs
+
+
+def check_calkowanie(module, program, rng):
+    runs = random_runs(rng, 150)
+    got = module.ask({"calkowanie": [[repr(a), repr(b), repr(n)] for a, b, n in runs]})["bits"]
+    compared = 0
+    for (a, b, n), answer in zip(runs, got):
+        status, out, err = native_run(program, ["--json", "--", repr(a), repr(b), repr(n)])
+        if status != 0:
+            continue  # refused: the command lines below compare refusals
+        estimate = json.loads(out)["estimate"]
+        compared += 1
+        if answer != bits(estimate):
+            fail(f"calkowanie({a!r}, {b!r}, {n!r}): bits {answer}, native {estimate!r}")
+    print(f"calkowanie: {compared} runs")
+
+
+# command lines ---------------------------------------------------------
+
+LIMITS = ["0", "1", "-1", "3.5", ".5", "+2", "1E2", "6.3", "-2.5", "1e-3", "100", "1000",
+          "12345.678", "pi", "-pi/2", "3pi/4", "2*pi", "0.5pi", "PI", "-3*pi/4", "7pi/3",
+          "1e15", "1e300", "-1e308", "1.7976931348623157e308", "4.9e-324", "2.2e-308",
+          "-0", "1e-320", "100000000000000000"]
+COUNTS = ["1", "2", "4", "7", "10", "12", "100", "1000", "2.5", "0.8", "0.3", "1e3", "1e4",
+          "65536", "100000", "1e5", "1000000"]
+BAD_WORDS = ["", "abc", "nan", "inf", "-inf", "1x", "2,5", "3.0.1", "0x10", "1e400", "-1e400",
+             "1e-400", "1e", "e5", "1 000", "pi/0", "pi2", "2pipi", "\x1b[2J", "ąę", "١",
+             "9" * 5000, "1\n2"]
+USAGE = [["--digits"], ["-d"], ["--digits=0"], ["-d", "18"], ["-d", "1.5"], ["--foo"], ["-q"],
+         ["--t"], ["--json=1"], ["--dig=3", "--shortest"], ["-e-1"], ["-sxq"], ["--plot="],
+         ["--threads", "0"], ["--threads=x"], ["--tolerance"], ["--tolerance", "-1"],
+         ["--tolerance", "0"], ["--tolerance", "1e-400"], ["--json", "-d", "3"]]
+FLAGS = [["--error"], ["-e"], ["--table"], ["-t"], ["--json"], ["--exact-sum"], ["-x"],
+         ["--shortest"], ["-s"], ["--digits", "3"], ["-d12"], ["--digits=17"], ["-es"],
+         ["-et"], ["--threads", "4096"], ["-j1"], ["--err"], ["--sh"]]
+
+
+def command_line(rng):
+    """A random command of one of the kinds, as a list of words."""
+    kind = rng.choice(["run", "run", "flags", "flags", "flags", "tolerance", "bad number",
+                       "refused run", "usage", "help"])
+    a, b = sorted([rng.choice(LIMITS[:21]), rng.choice(LIMITS[:21])],
+                  key=lambda word: 0 if word in ("-pi/2", "-3*pi/4", "-1", "-2.5") else 1)
+    n = rng.choice(COUNTS)
+    if kind == "run":
+        return ["--", a, b, n] if a.startswith("-") else [a, b, n]
+    if kind == "flags":
+        words = [w for flag in rng.sample(FLAGS, rng.randint(1, 3)) for w in flag]
+        if "--table" in words or "-t" in words or "-et" in words:
+            n = rng.choice(COUNTS[:14])
+        return words + ["--", a, b, n]
+    if kind == "tolerance":
+        words = ["--tolerance", rng.choice(["1e-3", "1e-6", "1e-8", "0.5", "1e-20", "2e-16"])]
+        words += rng.choice([[], ["--error"], ["--json"], ["--exact-sum"], ["--json", "-e"]])
+        return words + ["--", rng.choice(["0", "1", "-1"]), rng.choice(["pi", "3", "10"])]
+    if kind == "bad number":
+        words = [a, b, n]
+        words[rng.randrange(3)] = rng.choice(BAD_WORDS)
+        return ["--", *words]
+    if kind == "refused run":
+        return rng.choice([
+            ["--", "1", "0", "10"], ["--", "0", "1", "0"], ["--", "0", "1", "-3"],
+            ["--", "0", "1", "0.1"], ["--", "-1e308", "1e308", "10"],
+            ["1e17", "100000000000000016", "3"], ["1e17", "100000000000001024", "1024"],
+            ["0", "1", "1e15"], ["--table", "0", "1", "1e14"], ["0", "1e300", "1e300"],
+            ["--exact-sum", "0", "1e9", "1e12"], ["--error", "0", "1", "1e300"],
+            ["0", "1"], ["0", "1", "2", "3"], ["--tolerance", "1e-3", "0", "1", "2"],
+            ["--tolerance", "1e-3", "2", "1"],
+            ["--", rng.choice(LIMITS), rng.choice(LIMITS), rng.choice(COUNTS)]])
+    if kind == "usage":
+        return rng.choice(USAGE) + [a, b, n] if rng.random() < 0.8 else rng.choice(USAGE)
+    return rng.choice([["--help"], ["-h"], ["--version"], ["-V"], ["--help", "0", "1", "4"]])
+
+
+PICTURES = [["0", "6.3", "12"], ["0", "3pi/2", "7"], ["0", "pi", "1e6"], ["0", "7", "2.5"],
+            ["--", "-4", "4", "9"], ["1e17", "100000000000001024", "4"], ["0", "1000", "100"],
+            ["0", "4", "0.8"], ["--", "-pi", "pi", "30"], ["1", "2", "360"], ["3", "0", "10"],
+            ["0", "1", "0.1"], ["2", "2", "10"], ["0", "1e-310", "10"]]
+TABLES = [["0", "3", "1e5"], ["0", "pi", "1e4"], ["0", "1000", "1e5"], ["1", "1", "10"],
+          ["0", "7", "2.5"], ["0", "1", "1"], ["--", "-1", "1", "1000"]]
+
+
+def compare_command(module, program, words):
+    status, out, err = native_run(program, words)
+    answer = module.ask({"run": words})
+    shown = " ".join(repr(word) if len(word) < 60 else repr(word[:20]) + "..." for word in words)
+    for name, native, mine in (("status", status, answer["status"]), ("stdout", out, answer["stdout"]),
+                               ("stderr", err, answer["stderr"])):
+        if native != mine:
+            fail(f"{shown}: {name} {mine!r:.300} where the native program gives {native!r:.300}")
+
+
+def check_pictures(module, program, work):
+    count = 0
+    for table in (False, True):
+        for limits in TABLES if table else PICTURES:
+            native_file = work / "native.svg"
+            native_file.unlink(missing_ok=True)
+            words = (["--table"] if table else []) + ["--plot", str(native_file)] + limits
+            status, out, err = native_run(program, words)
+            module_words = (["--table"] if table else []) + ["--plot", "picture.svg"] + limits
+            answer = module.ask({"run": module_words, "files": ["picture.svg"]})
+            native_svg = native_file.read_text(encoding="utf-8") if native_file.exists() else None
+            if (status, out, native_svg) != (answer["status"], answer["stdout"],
+                                             answer["files"]["picture.svg"]):
+                fail(f"{' '.join(module_words)}: the module's picture or output differs "
+                     f"(status {answer['status']} against {status}: {err})")
+            count += 1
+    print(f"pictures: {count} SVG files")
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--module", required=True)
+    parser.add_argument("--native", required=True)
+    parser.add_argument("node", nargs=argparse.REMAINDER, help="node and its options")
+    parser.add_argument("--sine-cases", required=True, type=pathlib.Path)
+    parser.add_argument("--seed", type=int, default=2024)
+    parser.add_argument("--commands", type=int, default=600)
+    args = parser.parse_args()
+    if not pathlib.Path(args.native).is_file():
+        print(f"no native program at {args.native}: build the release preset first")
+        return 1
+    rng = random.Random(args.seed)
+    module = Module(args.node, args.module)
+    with tempfile.TemporaryDirectory() as work:
+        check_funkcja(module, args.sine_cases, rng)
+        check_calkowanie(module, args.native, rng)
+        for _ in range(args.commands):
+            compare_command(module, args.native, command_line(rng))
+        print(f"command lines: {args.commands}")
+        check_pictures(module, args.native, pathlib.Path(work))
+    module.close()
+    if failures:
+        print(f"{len(failures)} differences")
+        return 1
+    print("the module gives the native program's bits and bytes")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

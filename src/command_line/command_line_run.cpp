@@ -148,7 +148,7 @@ int run_table(const command_io& io, const command_line_request& request,
     if (!request.json) {
         write_table_header(io.out, style);
         // Before the rows' work: an output that cannot be written fails now.
-        if (const int status = finish_output()) {
+        if (const int status = finish_output(io)) {
             return status;
         }
     }

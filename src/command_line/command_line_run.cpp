@@ -105,7 +105,7 @@ std::optional<std::string> refuse_command_work(const command_line_request& reque
 {
     const unsigned threads = threads_for_long_run(request.threads);
     const double samples = samples_of_command(runs);
-    const double fits = samples_within_a_day(threads);
+    const double fits = samples_within_a_day();
     if (!(samples > fits)) {
         return std::nullopt;
     }

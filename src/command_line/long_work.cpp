@@ -42,19 +42,19 @@ unsigned threads_for_long_run(unsigned requested)
     return requested == 0 ? usable : std::min(requested, usable);
 }
 
-double samples_within_a_day(unsigned threads)
+double samples_within_a_day()
 {
-    return one_day_seconds / fastest_sample_seconds * std::max(threads, 1u);
+    return one_day_seconds / fastest_sample_seconds;
 }
 
 std::optional<std::string> refuse_long_work(double samples, unsigned threads,
                                             const std::string& instead)
 {
     threads = std::max(threads, 1u);
-    if (!(samples > samples_within_a_day(threads))) {
+    if (!(samples > samples_within_a_day())) {
         return std::nullopt;
     }
-    const double seconds = samples * fastest_sample_seconds / threads;
+    const double seconds = samples * fastest_sample_seconds;
     char samples_text[32];
     std::snprintf(samples_text, sizeof samples_text, "%.2g", samples);
     return messages::longer_than_a_day(samples_text, least_time_text(seconds), threads, instead);

@@ -9,13 +9,15 @@ namespace calkowanie {
 
 class midpoint_run;
 
-// What one sample costs at least: a sine and an addition on the fastest
-// machine in sight.  The sine costs 8.4 ns a sample on AVX-512 here (about
-// 10 ns on AVX2, 17 ns on SSE2; the README's measurements), so 2 ns is four
-// times faster than anything measured: a run refused by it could not end in
-// a day even on a much faster core.  The threads are taken to divide the
-// work perfectly, which they never quite do.
-constexpr double fastest_sample_seconds = 2e-9;
+// What one sample costs at least, on any number of threads.  The loop's sum
+// adds each sample's term to the last partial sum, in the loop's order, so
+// that its bits are the loop's: one chain of dependent additions that more
+// threads cannot shorten, though they take the sines off it.  A double
+// addition's result is ready two cycles after its operands on the fastest
+// processors made, so at 8 GHz each link costs at least 0.25 ns; nothing
+// can take a sample faster, and a run refused by it could not end within a
+// day on any machine.
+constexpr double fastest_sample_seconds = 0.25e-9;
 
 constexpr double one_day_seconds = 24.0 * 3600.0;
 
@@ -25,17 +27,17 @@ constexpr double one_day_seconds = 24.0 * 3600.0;
 double samples_of_run(const midpoint_run& run);
 
 // The threads a long run is spread over: the request (0 for the integrator's
-// choice) within the processors the process may use.
+// choice) within the processors the process may use; the refusal names them.
 unsigned threads_for_long_run(unsigned requested);
 
-// The line for standard error when `samples` cannot be taken within a day on
-// `threads` threads at fastest_sample_seconds each: the samples, the least
-// time they take, and `instead`, what to type instead.
+// The line for standard error when `samples` cannot be taken within a day at
+// fastest_sample_seconds each: the samples, the least time they take on
+// `threads` threads, and `instead`, what to type instead.
 std::optional<std::string> refuse_long_work(double samples, unsigned threads,
                                             const std::string& instead);
 
 // The largest number of samples that might be taken within a day.
-double samples_within_a_day(unsigned threads);
+double samples_within_a_day();
 
 // `value` rounded down to one significant digit (8e13, 300, 5); 1 below 1.
 double round_down_to_one_digit(double value);

@@ -23,21 +23,22 @@ TEST(LongWork, CountsTheSamplesOfARunFromItsPlan)
 
 TEST(LongWork, RefusesOnlyWhatCannotEndWithinADay)
 {
-    // 2 ns a sample: 86400 / 2e-9 = 4.32e13 samples a day on one thread.
-    EXPECT_EQ(samples_within_a_day(1), 4.32e13);
-    EXPECT_EQ(samples_within_a_day(4), 4 * 4.32e13);
-    EXPECT_FALSE(refuse_long_work(4.32e13, 1, "x"));
-    EXPECT_FALSE(refuse_long_work(1e14, 3, "x"));
-    // 1e14 samples on one thread: 2e5 s = 55.5 h = 2 days (whole days, down).
-    EXPECT_EQ(refuse_long_work(1e14, 1, "podaj mniej"),
-              "blad: 1e+14 probek to co najmniej 2 dni liczenia na 1 watku, ponad dobe;"
+    // 0.25 ns a sample: 86400 / 2.5e-10 = 3.456e14 samples a day.
+    EXPECT_DOUBLE_EQ(samples_within_a_day(), 3.456e14);
+    EXPECT_FALSE(refuse_long_work(3.4e14, 1, "x"));
+    // 1e15 samples: 2.5e5 s = 69.4 h = 2 days (whole days, down).
+    EXPECT_EQ(refuse_long_work(1e15, 1, "podaj mniej"),
+              "blad: 1e+15 probek to co najmniej 2 dni liczenia na 1 watku, ponad dobe;"
               " podaj mniej");
-    // 5e13 on one thread: 1e5 s = 27.7 h.
-    EXPECT_EQ(refuse_long_work(5e13, 1, "x"),
-              "blad: 5e+13 probek to co najmniej 27 h liczenia na 1 watku, ponad dobe; x");
-    // 1e18 on two threads: 1e9 s = 11574 days = 31 years.
+    // The sum's additions are one chain: more threads take no less time.
+    EXPECT_EQ(refuse_long_work(1e15, 4, "x"),
+              "blad: 1e+15 probek to co najmniej 2 dni liczenia na 4 watkach, ponad dobe; x");
+    // 4e14: 1e5 s = 27.7 h.
+    EXPECT_EQ(refuse_long_work(4e14, 1, "x"),
+              "blad: 4e+14 probek to co najmniej 27 h liczenia na 1 watku, ponad dobe; x");
+    // 1e18 on two threads: 2.5e8 s = 2893.5 days = 7.9 years.
     EXPECT_EQ(refuse_long_work(1e18, 2, "x"),
-              "blad: 1e+18 probek to co najmniej 11574 dni (ponad 31 lat) liczenia na 2"
+              "blad: 1e+18 probek to co najmniej 2893 dni (ponad 7 lat) liczenia na 2"
               " watkach, ponad dobe; x");
 }
 

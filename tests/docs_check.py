@@ -29,13 +29,6 @@ import subprocess
 import sys
 import tempfile
 
-# Files being written beside this work, linked to before they land; each
-# may be missing, and is checked like any other file once it is there.
-LINKED_BEFORE_THEY_LAND = {
-    "doc/design/sums.md",
-    "doc/design/exact.md",
-    "doc/web.md",
-}
 SKIPPED_FOLDERS = {".git", "build", "node_modules", "__pycache__"}
 FENCE = re.compile(r"^(```|~~~)")
 # [text](target) and ![alt](target), the target without a title; the text
@@ -109,13 +102,12 @@ def check_links(root):
                 file_part, _, fragment = target.partition("#")
                 linked = (path.parent / file_part).resolve() if file_part else path.resolve()
                 try:
-                    inside = linked.relative_to(root.resolve()).as_posix()
+                    linked.relative_to(root.resolve())
                 except ValueError:
                     failures.append(f"{where}: outside the tree")
                     continue
                 if not linked.exists():
-                    if inside not in LINKED_BEFORE_THEY_LAND:
-                        failures.append(f"{where}: no such file")
+                    failures.append(f"{where}: no such file")
                     continue
                 if fragment and linked.suffix == ".md" and fragment not in anchors_of(linked):
                     failures.append(f"{where}: no heading for #{fragment}")

@@ -708,9 +708,9 @@ def accurate_path(src):
     saved = iv.prec
     iv.prec = 64 * len(two_over_pi) + 256
     check(two_over_pi == fraction_words(2 / iv.pi, len(two_over_pi)),
-          "pi_words.inc: %d words of 2/pi, truncated" % len(two_over_pi))
+          "pi_bits.inc: %d words of 2/pi, truncated" % len(two_over_pi))
     check(half_pi == fraction_words(iv.pi / 2 - 1, len(half_pi)),
-          "pi_words.inc: %d words of pi/2, truncated" % len(half_pi))
+          "pi_bits.inc: %d words of pi/2, truncated" % len(half_pi))
     iv.prec = saved
     # x = m 2^e, e up to 971: the window starts at bit e - 1 and spans
     # N + 1 words plus one for the shift.

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """The long randomized comparison of the sine with mpmath.
 
-    python3 tests/sine_random_check.py SINE_CHECK [--accurate | --products P | --width W]
+    python3 tests/sine/sine_random_check.py SINE_CHECK [--accurate | --products P | --width W]
                                        [-n N] [--seed S]
 
 draws N arguments (default 10^6, or the environment's

@@ -20,7 +20,7 @@ std::ostream& operator<<(std::ostream& out, const integral_case& c)
     return out << "a=" << c.a << " b=" << c.b << " n=" << c.n;
 }
 
-// Expected values are exact bits (hex) of the sum, from tests/exact_sums.py:
+// Expected values are exact bits (hex) of the sum, from tools/exact_sums.py:
 // the same loop in IEEE doubles over |sin x| from mpmath, correctly rounded.
 // They hold only for a correctly rounded sine: glibc's sin is one ulp off at a
 // sample of the two cases near a rounding midpoint, and those sums show it

@@ -8,7 +8,7 @@ Three checks, each against an independent source or the native build:
 
   funkcja     the module's |sin x| on the sine's hard-case tables
               (DIR/*.inc, values from mpmath) and on random arguments of
-              every binade, against mpmath (tests/sine_reference.py)
+              every binade, against mpmath (tools/sine_reference.py)
   calkowanie  the module's sum on random limits and counts (near zero, far
               from it, subnormal, fractional counts) against the native
               program's estimate (--json: 17 digits, the very double)

@@ -138,8 +138,10 @@ public:
               thread_sum_probe* probe)
         : run_(run), samples_(run.loop_samples()), block_(block),
           blocks_((samples_ + block - 1) / block),
-          buffers_(std::make_unique_for_overwrite<double[]>(
-              (own_buffers + helpers * helper_buffers) * block)),
+          // Left uninitialised: every term is written before it is read.
+          // (new[] rather than make_unique_for_overwrite, which the
+          // WebAssembly build's library lacks.)
+          buffers_(new double[(own_buffers + helpers * helper_buffers) * block]),
           // Every claimed block not yet added holds a buffer, so a block's
           // mailbox is free again by the time it is posted.
           mailboxes_(helpers == 0 ? 0 : own_buffers + helpers * helper_buffers + 1),

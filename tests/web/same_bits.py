@@ -34,8 +34,8 @@ import subprocess
 import sys
 import tempfile
 
-sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent.parent))
-import sine_reference  # noqa: E402  (tests/, beside this folder)
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[2] / "tools"))
+import sine_reference  # noqa: E402  (the mpmath reference, in tools/)
 
 failures = []
 

@@ -12,7 +12,7 @@ function(add_fixture_tests folder prefix runner_options)
     endif()
     get_filename_component(case_name "${case_dir}" NAME)
     add_test(NAME ${prefix}.${case_name}
-      COMMAND "${Python3_EXECUTABLE}" "${CMAKE_CURRENT_SOURCE_DIR}/run_dialogue.py"
+      COMMAND "${Python3_EXECUTABLE}" "${CMAKE_CURRENT_SOURCE_DIR}/dialogue/run_dialogue.py"
               ${runner_options} --case "${case_dir}" ${ARGN})
   endforeach()
 endfunction()

@@ -16,12 +16,12 @@ set(wine_environment
   "WINEPREFIX=${CMAKE_BINARY_DIR}/wineprefix" "WINEDEBUG=-all"
   "WINEDLLOVERRIDES=mscoree,mshtml,winemenubuilder.exe=")
 add_test(NAME wine.prefix
-  COMMAND "${Python3_EXECUTABLE}" "${CMAKE_CURRENT_SOURCE_DIR}/wine_prefix.py"
+  COMMAND "${Python3_EXECUTABLE}" "${CMAKE_CURRENT_SOURCE_DIR}/windows/wine_prefix.py"
           ${CMAKE_CROSSCOMPILING_EMULATOR})
 set_tests_properties(wine.prefix PROPERTIES
   FIXTURES_SETUP wine ENVIRONMENT "${wine_environment}" TIMEOUT 300)
 add_test(NAME wine.stop
-  COMMAND "${Python3_EXECUTABLE}" "${CMAKE_CURRENT_SOURCE_DIR}/wine_prefix.py"
+  COMMAND "${Python3_EXECUTABLE}" "${CMAKE_CURRENT_SOURCE_DIR}/windows/wine_prefix.py"
           --stop ${CMAKE_CROSSCOMPILING_EMULATOR})
 set_tests_properties(wine.stop PROPERTIES
   FIXTURES_CLEANUP wine ENVIRONMENT "${wine_environment}" TIMEOUT 60)
@@ -31,10 +31,10 @@ add_dialogue_tests(wine "--windows"
 add_fixture_tests(command_line wine.command_line "--windows"
   ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:calkowanie>)
 add_test(NAME wine.ctrl_c
-  COMMAND "${Python3_EXECUTABLE}" "${CMAKE_CURRENT_SOURCE_DIR}/wine_ctrl_c_test.py"
+  COMMAND "${Python3_EXECUTABLE}" "${CMAKE_CURRENT_SOURCE_DIR}/windows/wine_ctrl_c_test.py"
           ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:calkowanie>)
 add_test(NAME wine.command_line.thread_cap
-  COMMAND "${Python3_EXECUTABLE}" "${CMAKE_CURRENT_SOURCE_DIR}/thread_cap_test.py" --windows
+  COMMAND "${Python3_EXECUTABLE}" "${CMAKE_CURRENT_SOURCE_DIR}/command_line/thread_cap_test.py" --windows
           ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:calkowanie>)
 
 # The program at wine's own console, drawn on a terminal that tmux provides:
@@ -42,7 +42,7 @@ add_test(NAME wine.command_line.thread_cap
 find_program(TMUX_PROGRAM tmux)
 if(TMUX_PROGRAM)
   add_test(NAME wine.console
-    COMMAND "${Python3_EXECUTABLE}" "${CMAKE_CURRENT_SOURCE_DIR}/wine_console_test.py"
+    COMMAND "${Python3_EXECUTABLE}" "${CMAKE_CURRENT_SOURCE_DIR}/windows/wine_console_test.py"
             "${TMUX_PROGRAM}" ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:calkowanie>)
 else()
   message(STATUS "tmux not found: no test of the Windows program at wine's console")

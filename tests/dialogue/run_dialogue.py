@@ -15,9 +15,12 @@ import difflib
 import pathlib
 import re
 import subprocess
+import os
 import sys
 
-from until_exit import run_until_exit
+# until_exit.py is shared by the tests of several folders: it sits in tests/.
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+from until_exit import run_until_exit  # noqa: E402
 
 # Far beyond any case here: a run that takes this long has hung.
 TIMEOUT_SECONDS = 60

@@ -18,7 +18,9 @@ import sys
 import termios
 import time
 
-from until_exit import ATTEMPTS_UNDER_WINE, WINE_LOADER_RACE, WINE_LOADER_STATUS
+# until_exit.py is shared by the tests of several folders: it sits in tests/.
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+from until_exit import ATTEMPTS_UNDER_WINE, WINE_LOADER_RACE, WINE_LOADER_STATUS  # noqa: E402
 
 STATUS_CONTROL_C_EXIT = 0xC000013A
 # Long enough for the progress line to show (after a second), short of the

@@ -10,7 +10,9 @@ import shutil
 import subprocess
 import sys
 
-from until_exit import run_until_exit
+# until_exit.py is shared by the tests of several folders: it sits in tests/.
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+from until_exit import run_until_exit  # noqa: E402
 
 NOTE = re.compile(rb"uwaga: liczba watkow 4096 zmniejszona do (\d+): "
                   rb"tyle procesorow moze uzywac ten proces\r?\n")

@@ -23,7 +23,9 @@ import struct
 import subprocess
 import sys
 
-from until_exit import run_until_exit
+# until_exit.py is shared by the tests of several folders: it sits in tests/.
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+from until_exit import run_until_exit  # noqa: E402
 
 # The first start sets up the whole prefix; far longer than that has hung.
 TIMEOUT_SECONDS = 300

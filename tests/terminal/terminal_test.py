@@ -455,7 +455,9 @@ class LongRun(unittest.TestCase):
         s.seen = b""
         screen += s.expect(PROMPT, seconds=300)
         self.assert_only_the_estimate(render(screen, 80, (resized_at, 20)))
-        self.assertRegex(screen[resized_at:], rb"\r\d+%, \d",
+        # The short form: the share done and the time left, which near the
+        # end of a fast run is "mniej niz 1 s".
+        self.assertRegex(screen[resized_at:], rb"\r\d+%, (\d|mniej niz 1 s)",
                          "no shorter line after the terminal was narrowed")
         s.type(b"x")
         self.assertEqual(s.finish(), 0)

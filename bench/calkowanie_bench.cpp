@@ -6,15 +6,18 @@
 // The floor: the additions alone.  With SLEEF found, its vector sines in the
 // same loop (sleef_peers.cpp).
 #include "calkowanie/calkowanie.hpp"
+#include "calkowanie/midpoint_run.hpp"
 #include "sine_accurate.hpp"
 #include "calkowanie/sine.hpp"
 #include "calkowanie/sine_terms.hpp"
+#include "described_loop.hpp"
 #include "sine_internal.hpp"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cmath>
 #include <thread>
 #include <vector>
@@ -78,6 +81,22 @@ void additions_alone(benchmark::State& state)
         benchmark::DoNotOptimize(addition_chain(state.range(0), terms.data()));
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+// Whether calkowanie gives the described loop's bits for these arguments
+// (a run too long to walk here passes): a benchmark of a wrong sum is
+// stopped before it is timed.
+bool gives_the_loops_bits(benchmark::State& state, double a, double b, double n,
+                          const integration_options& options = {})
+{
+    constexpr std::uint64_t longest_walk = 1'000'000;
+    const auto expected = described_loop(a, b, n, longest_walk);
+    if (expected && std::bit_cast<std::uint64_t>(*expected) !=
+                        std::bit_cast<std::uint64_t>(calkowanie::calkowanie(a, b, n, options))) {
+        state.SkipWithError("calkowanie differs from the described loop");
+        return false;
+    }
+    return true;
 }
 
 void plain_sine_loop(benchmark::State& state)
@@ -197,6 +216,9 @@ void one_thread(benchmark::State& state)
     integration_options options;
     options.threads = 1;
     const auto samples = static_cast<double>(state.range(0));
+    if (!gives_the_loops_bits(state, 0, 1000, samples, options)) {
+        return;
+    }
     for (auto _ : state) {
         benchmark::DoNotOptimize(calkowanie::calkowanie(0, 1000, samples, options));
     }
@@ -206,6 +228,9 @@ void one_thread(benchmark::State& state)
 void all_cores(benchmark::State& state)
 {
     const auto samples = static_cast<double>(state.range(0));
+    if (!gives_the_loops_bits(state, 0, 1000, samples)) {
+        return;
+    }
     for (auto _ : state) {
         benchmark::DoNotOptimize(calkowanie::calkowanie(0, 1000, samples));
     }
@@ -291,11 +316,34 @@ void short_run(benchmark::State& state)
 {
     const auto samples = static_cast<double>(state.range(0));
     double b = 1.0;
+    if constexpr (sum == &through_calkowanie) {
+        if (!gives_the_loops_bits(state, 0, b, samples)) {
+            return;
+        }
+    }
     for (auto _ : state) {
         benchmark::DoNotOptimize(b);
         benchmark::DoNotOptimize(sum(0, b, samples));
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+// The run's points filled from its plan, 4096 at a time (the path of blocks
+// that cross a stretch's end, and of the pictures): range(0) = 0, a block
+// inside one stretch of 10^8 samples on [0, 1000]; 1, the first 4096 points
+// of 10^4 samples on [0, 1], which cross a dozen stretches.
+void fill_points(benchmark::State& state)
+{
+    const midpoint_run run = state.range(0) == 0 ? midpoint_run(0, 1000, 1e8)
+                                                 : midpoint_run(0, 1, 1e4);
+    const std::uint64_t begin = state.range(0) == 0 ? 50'000'000 : 0;
+    std::vector<double> xs(4096);
+    for (auto _ : state) {
+        run.fill_points(begin, xs.size(), xs.data());
+        benchmark::DoNotOptimize(xs.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(xs.size()));
 }
 
 // The accurate sine, one call at a time, on arguments spread over [0, 1000]
@@ -329,6 +377,8 @@ BENCHMARK(beside_a_busy_core)->Args({100'000'000, 1})->Args({100'000'000, 0})
     ->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_TEMPLATE(short_run, bare_loop)->Arg(10)->Arg(1000)->Arg(100'000);
 BENCHMARK_TEMPLATE(short_run, through_calkowanie)->Arg(10)->Arg(1000)->Arg(100'000);
+
+BENCHMARK(fill_points)->Arg(0)->Arg(1);
 
 BENCHMARK(sine_funkcja);
 BENCHMARK(sine_block);

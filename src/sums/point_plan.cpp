@@ -1,5 +1,7 @@
 #include "point_plan.hpp"
 
+#include "point_fill.hpp"
+
 #include <algorithm>
 #include <bit>
 #include <optional>
@@ -122,46 +124,16 @@ std::optional<point_stretch> stretch_from(double x, double b, double h)
     return point_stretch{0, count_below(x, step, points, b), x, step};
 }
 
-// to[i] = first + (from + i) * step, every operation exact.  The index goes
-// through a 32-bit integer, which every vector width converts to double in
-// one instruction.  Exact operations give the same doubles on every width,
-// so the loop is built for the widest the processor has.  (The sums make
-// most of their points inside the sine's loop; see planned_terms.cpp.)
-[[gnu::always_inline]] inline void fill_stretch_loop(double first, double step, double from,
-                                                     std::size_t count, double* to)
-{
-    constexpr std::size_t piece = std::size_t{1} << 30;
-    while (count != 0) {
-        const auto length = static_cast<std::int32_t>(std::min(count, piece));
-        for (std::int32_t i = 0; i < length; ++i) {
-            to[i] = first + (from + static_cast<double>(i)) * step;
-        }
-        count -= static_cast<std::size_t>(length);
-        to += length;
-        from += static_cast<double>(length);
-    }
-}
+// The points of a stretch, on the widest vectors the processor has.  (The
+// sums make most of their points inside the sine's loop; see
+// planned_terms.cpp.)
+#if defined(CALKOWANIE_SUMS_X86_64)
+using fill_function = void (*)(double, double, double, std::size_t, double*);
 
-#if defined(__x86_64__) || defined(_M_X64)
 void fill_stretch_sse2(double first, double step, double from, std::size_t count, double* to)
 {
     fill_stretch_loop(first, step, from, count, to);
 }
-
-__attribute__((target("avx2"))) void fill_stretch_avx2(double first, double step, double from,
-                                                       std::size_t count, double* to)
-{
-    fill_stretch_loop(first, step, from, count, to);
-}
-
-__attribute__((target("avx512f"))) void fill_stretch_avx512(double first, double step,
-                                                           double from, std::size_t count,
-                                                           double* to)
-{
-    fill_stretch_loop(first, step, from, count, to);
-}
-
-using fill_function = void (*)(double, double, double, std::size_t, double*);
 
 fill_function widest_fill()
 {
@@ -181,7 +153,7 @@ void fill_stretch(double first, double step, double from, std::size_t count, dou
     chosen(first, step, from, count, to);
 }
 #else
-// Other processors: the loop built for their baseline.
+// Other processors and WebAssembly: the loop built for their baseline.
 void fill_stretch(double first, double step, double from, std::size_t count, double* to)
 {
     fill_stretch_loop(first, step, from, count, to);

@@ -1,9 +1,11 @@
 // calkowanie against the loop its header describes, on random arguments of
 // every kind: reversed limits, counts negative, zero, fractional, tiny and
 // huge, NaN and infinities, magnitudes from 1e-300 to 1e300.  The loop is
-// run here, over the project's own sine, and every result must have its bits
-// on one thread, on two, and with blocks of a few samples; none may throw.
+// run as it reads (described_loop), over the project's own sine, and every
+// result must have its bits on one thread, on two, and with blocks of a few
+// samples; none may throw.
 #include "calkowanie/calkowanie.hpp"
+#include "described_loop.hpp"
 #include "midpoint_sum.hpp"
 #include "random_arguments.hpp"
 
@@ -12,7 +14,6 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
-#include <limits>
 #include <optional>
 
 using namespace calkowanie;
@@ -21,36 +22,8 @@ using calkowanie_test::arguments;
 
 namespace {
 
-constexpr double nan = std::numeric_limits<double>::quiet_NaN();
-
 // Longer runs are left out: the loop here walks them one sample at a time.
 constexpr std::uint64_t longest_reference_run = 3000;
-
-// The loop of calkowanie.hpp with the header's answers where the loop has
-// none: 0 for a step not greater than zero (such a loop walks away from b,
-// or stands still), NaN for a step lost in rounding.  Nothing when the run
-// is longer than `most`.
-std::optional<double> described_loop(double a, double b, double n, std::uint64_t most)
-{
-    const double h = (b - a) / n;
-    if (!(h > 0.0)) {
-        return 0.0;
-    }
-    double s = 0.0;
-    double x = a + h / 2.0;
-    for (std::uint64_t k = 0; b > x; ++k) {
-        if (k == most) {
-            return std::nullopt;
-        }
-        s += funkcja(x) * h;
-        const double next = x + h;
-        if (next == x) {
-            return nan;
-        }
-        x = next;
-    }
-    return s;
-}
 
 bool same_result(double got, double expected)
 {
@@ -58,6 +31,22 @@ bool same_result(double got, double expected)
         return std::isnan(got);
     }
     return std::bit_cast<std::uint64_t>(got) == std::bit_cast<std::uint64_t>(expected);
+}
+
+// The oracle itself, on runs short enough to add up by hand: the sums of
+// mpmath's |sin x| rounded to doubles, times h, added in the loop's order
+// (h = 1/4 and 3/7), and the header's answers where the loop has none.
+TEST(LoopContract, TheDescribedLoopGivesTheHandSums)
+{
+    constexpr std::uint64_t any = 100;
+    EXPECT_TRUE(same_result(*described_loop(0, 1, 4, any), 0x1.d7f562b8fe749p-2));
+    EXPECT_TRUE(same_result(*described_loop(-1, 2, 7, any), 0x1.dea7c61f5ef3cp+0));
+    EXPECT_TRUE(same_result(*described_loop(1, 0, 4, any), 0.0));
+    EXPECT_TRUE(same_result(*described_loop(0, 1, 0, any), 0.0));
+    EXPECT_TRUE(same_result(*described_loop(1e17, 100000000000001024.0, 1024, any), NAN));
+    // Four samples are more than three.
+    EXPECT_FALSE(described_loop(0, 1, 4, 3).has_value());
+    EXPECT_TRUE(described_loop(0, 1, 4, 4).has_value());
 }
 
 TEST(LoopContract, ReversedLimitsWithANegativeCountGiveZero)

@@ -12,6 +12,8 @@
 //     s = 0;  x = a + h / 2;
 //     while (b > x) { s += funkcja(x) * h;  x += h; }
 //
+// That loop, as running code, is described_loop() in
+// src/sums/described_loop.cpp, which the tests hold calkowanie to.
 // Each point is the previous point plus the step, so rounding errors of the
 // points build up along the run, and the step is multiplied into every term
 // rather than factored out.  The method is accurate for smooth stretches of

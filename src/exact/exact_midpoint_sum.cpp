@@ -21,15 +21,6 @@ constexpr double below_every_double = 0x1p-545;
 
 }  // namespace
 
-double midpoint_samples(double n)
-{
-    if (!(n > 0.5)) {
-        return 0.0;
-    }
-    // Below 2^52, n - 1/2 is exact; from there on every double is whole.
-    return n < 0x1p52 ? std::ceil(n - 0.5) : n;
-}
-
 double_double exact_midpoint_sum(double a, double b, double n)
 {
     if (std::isnan(a) || std::isnan(b) || std::isnan(n)) {

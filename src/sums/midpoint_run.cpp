@@ -20,14 +20,14 @@ midpoint_run::midpoint_run(double a, double b, double n) : a_(a), b_(b), n_(n), 
     stalls_ = plan.stalled;
 }
 
-double midpoint_run::rule_samples() const
+double midpoint_samples(double n)
 {
-    if (!(n_ > 0.5)) {
+    if (!(n > 0.5)) {
         return 0.0;
     }
     // Below 2^52, n - 1/2 is exact; from there on every double is whole,
     // and k + 1/2 < n for k = 0 .. n - 1.
-    return n_ < 0x1p52 ? std::ceil(n_ - 0.5) : n_;
+    return n < 0x1p52 ? std::ceil(n - 0.5) : n;
 }
 
 void midpoint_run::fill_points(std::uint64_t begin, std::size_t count, double* out) const

@@ -41,10 +41,6 @@ double_double exact_area(double a, double b);
 // The integral of |sin x| from x to x + width (width of either sign).
 double_double exact_area_from(double x, const double_double& width);
 
-// The number of points of the midpoint rule for a count n: ceil(n - 1/2)
-// for n > 1/2 (n itself for a whole count), else 0.
-double midpoint_samples(double n);
-
 // The exact midpoint sum described above.  Reversed limits give the rule
 // taken backwards (h < 0: the negated sum of the mirrored range), where
 // calkowanie returns 0 instead; a count with no points gives 0.  Cost: in

@@ -45,6 +45,13 @@
 
 namespace calkowanie {
 
+// The midpoint rule's own count of samples for a count n, the points
+// a + (k + 1/2) h of the exact step h with k + 1/2 < n: ceil(n - 1/2) for
+// n > 1/2 (n itself for a whole count), else 0.  It depends on n alone; the
+// loop's rounded points may take one sample more or fewer, or stall.  A
+// double, as n may be far beyond 2^64.
+double midpoint_samples(double n);
+
 // Points begin, begin + 1, ..., begin + count - 1 of a run are
 // first + i * step, i = 0 .. count - 1, every operation exact.
 struct point_stretch {
@@ -80,11 +87,8 @@ public:
     // (calkowanie gives NaN: no result).
     bool stalls() const { return stalls_; }
 
-    // The rule's own count of samples, the points a + (k + 1/2) h of the
-    // exact step h with k + 1/2 < n: ceil(n - 1/2) for n > 1/2, else 0.  It
-    // depends on n alone; the loop's rounded points may take one sample more
-    // or fewer, or stall.  A double, as n may be far beyond 2^64.
-    double rule_samples() const;
+    // The rule's own count of samples: midpoint_samples(n()).
+    double rule_samples() const { return midpoint_samples(n_); }
 
     // The loop's points in order, as exact stretches (see the top).
     std::span<const point_stretch> stretches() const { return stretches_; }

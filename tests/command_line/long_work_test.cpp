@@ -21,10 +21,28 @@ TEST(LongWork, CountsTheSamplesOfARunFromItsPlan)
     EXPECT_EQ(samples_of_run(midpoint_run(1e17, 100000000000001024.0, 1024)), 0.0);
 }
 
+// The most a day can hold: the sum's additions are one chain of dependent
+// additions, and no processor made adds a double in fewer than two cycles
+// nor runs above 8 GHz, so a day holds at most 86400 s * 8e9 / 2 samples.
+constexpr double day_of_samples = 86400.0 * 8e9 / 2.0;
+
+TEST(LongWork, RefusesWorkJustBeyondADayAndNotJustUnder)
+{
+    for (const unsigned threads : {1u, 2u, 64u}) {
+        EXPECT_TRUE(refuse_long_work(day_of_samples + 1, threads, "x")) << threads;
+        EXPECT_FALSE(refuse_long_work(day_of_samples - 1, threads, "x")) << threads;
+    }
+    // A run is judged by the samples its loop takes, not by its count: with
+    // 3e14 samples on [0, 1] the step near 1 is a dozen units of the points'
+    // last place, each rounded step is up to a few per cent off h, and the
+    // loop's samples some parts in a thousand off n; runs of a tenth more
+    // and a tenth less than a day's count lie on either side.
+    EXPECT_TRUE(refuse_long_work(samples_of_run(midpoint_run(0, 1, day_of_samples * 1.1)), 1, "x"));
+    EXPECT_FALSE(refuse_long_work(samples_of_run(midpoint_run(0, 1, day_of_samples * 0.9)), 1, "x"));
+}
+
 TEST(LongWork, RefusesOnlyWhatCannotEndWithinADay)
 {
-    // 0.25 ns a sample: 86400 / 2.5e-10 = 3.456e14 samples a day.
-    EXPECT_DOUBLE_EQ(samples_within_a_day(), 3.456e14);
     EXPECT_FALSE(refuse_long_work(3.4e14, 1, "x"));
     // 1e15 samples: 2.5e5 s = 69.4 h = 2 days (whole days, down).
     EXPECT_EQ(refuse_long_work(1e15, 1, "podaj mniej"),

@@ -15,26 +15,13 @@ set(guide_file "${PROJECT_BINARY_DIR}/doc/CZYTAJ.txt")
 configure_file("${PROJECT_SOURCE_DIR}/doc/CZYTAJ.txt" "${guide_file}" @ONLY)
 
 if(WIN32)
-  # The texts with Windows line ends, the guide with a byte-order mark, made
-  # at build time so that an edited text reaches the zip.  The manual is
-  # MANUAL.txt there, a name Notepad opens on a double-click.
-  set(windows_texts)
-  foreach(pair IN ITEMS "${guide_file}|CZYTAJ.txt|ON" "${licence_file}|LICENSE.txt|OFF"
-                        "${manual_file}|MANUAL.txt|OFF")
-    string(REPLACE "|" ";" pair "${pair}")
-    list(GET pair 0 input)
-    list(GET pair 1 name)
-    list(GET pair 2 bom)
-    set(output "${PROJECT_BINARY_DIR}/${name}")
-    add_custom_command(OUTPUT "${output}"
-      COMMAND "${CMAKE_COMMAND}" -DINPUT=${input} -DOUTPUT=${output} -DBOM=${bom}
-              -P "${PROJECT_SOURCE_DIR}/cmake/crlf.cmake"
-      DEPENDS "${input}" "${PROJECT_SOURCE_DIR}/cmake/crlf.cmake"
-      COMMENT "Writing ${name} with Windows line ends"
-      VERBATIM)
-    list(APPEND windows_texts "${output}")
-  endforeach()
-  add_custom_target(windows_texts ALL DEPENDS ${windows_texts})
+  # The texts with Windows line ends, the guide with a byte-order mark.  The
+  # manual is MANUAL.txt there, a name Notepad opens on a double-click.
+  include("${PROJECT_SOURCE_DIR}/cmake/windows_texts.cmake")
+  add_windows_texts(windows_texts "${PROJECT_BINARY_DIR}" windows_texts
+    "${guide_file}" CZYTAJ.txt ON
+    "${licence_file}" LICENSE.txt OFF
+    "${manual_file}" MANUAL.txt OFF)
   install(FILES ${windows_texts} ${pictures} DESTINATION "${CMAKE_INSTALL_BINDIR}")
 else()
   # Debian's copyright file in its machine-readable form, made from LICENSE

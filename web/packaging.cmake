@@ -7,22 +7,10 @@ set(licence_file "${PROJECT_SOURCE_DIR}/LICENSE")
 set(guide_file "${PROJECT_BINARY_DIR}/web/CZYTAJ.txt")
 configure_file("${PROJECT_SOURCE_DIR}/web/CZYTAJ.txt" "${guide_file}" @ONLY)
 
-set(web_texts)
-foreach(pair IN ITEMS "${guide_file}|CZYTAJ.txt|ON" "${licence_file}|LICENSE.txt|OFF")
-  string(REPLACE "|" ";" pair "${pair}")
-  list(GET pair 0 input)
-  list(GET pair 1 name)
-  list(GET pair 2 bom)
-  set(output "${PROJECT_BINARY_DIR}/web/texts/${name}")
-  add_custom_command(OUTPUT "${output}"
-    COMMAND "${CMAKE_COMMAND}" -DINPUT=${input} -DOUTPUT=${output} -DBOM=${bom}
-            -P "${PROJECT_SOURCE_DIR}/cmake/crlf.cmake"
-    DEPENDS "${input}" "${PROJECT_SOURCE_DIR}/cmake/crlf.cmake"
-    COMMENT "Writing ${name} with Windows line ends"
-    VERBATIM)
-  list(APPEND web_texts "${output}")
-endforeach()
-add_custom_target(web_texts ALL DEPENDS ${web_texts})
+include("${PROJECT_SOURCE_DIR}/cmake/windows_texts.cmake")
+add_windows_texts(web_texts "${PROJECT_BINARY_DIR}/web/texts" web_texts
+  "${guide_file}" CZYTAJ.txt ON
+  "${licence_file}" LICENSE.txt OFF)
 
 install(DIRECTORY "${CALKOWANIE_PAGE_FOLDER}/" DESTINATION .)
 install(FILES ${web_texts} DESTINATION .)

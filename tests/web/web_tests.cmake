@@ -10,22 +10,7 @@ set(CALKOWANIE_NATIVE_PROGRAM "${PROJECT_SOURCE_DIR}/build/release/calkowanie" C
 set(node ${CMAKE_CROSSCOMPILING_EMULATOR})
 set(module $<TARGET_FILE:calkowanie_module>)
 
-# The unit tests of the arithmetic, whose WebAssembly paths differ from the
-# native ones (the sine's block loop, the point plan's fill, the reading of
-# numbers over strtod): the hard cases and the exact values against mpmath's.
-# The texts and pictures built on them are held against the native program's
-# by same_bits.py below.  Threads, the terminal and a machine's files are the
-# native tests' part.
-add_unit_tests(sine_tests calkowanie_sine
-  sine/sine_test.cpp sine/sine_accurate_test.cpp)
-add_unit_tests(sums_tests calkowanie_sums
-  sums/integrator_test.cpp sums/loop_contract_test.cpp sums/point_plan_test.cpp
-  sums/midpoint_run_test.cpp)
-add_unit_tests(exact_tests calkowanie_exact exact/exact_values_test.cpp)
-target_link_libraries(exact_tests PRIVATE calkowanie_sums)
-add_unit_tests(answers_tests calkowanie_answers
-  answers/answer_test.cpp answers/pi_answer_test.cpp answers/words_left_test.cpp
-  answers/run_refusal_test.cpp)
+# The unit tests (tests/CMakeLists.txt says which the web build takes).
 foreach(program IN LISTS unit_test_programs)
   add_test(NAME web.${program} COMMAND ${node} $<TARGET_FILE:${program}>)
 endforeach()

@@ -1,5 +1,6 @@
 // The planned points against the loop that defines them: x += h one step at
 // a time, stopping when b > x fails or when a step no longer moves x.
+#include "point_fill.hpp"
 #include "point_plan.hpp"
 #include "walked_loop.hpp"
 
@@ -123,6 +124,56 @@ TEST(PointPlan, GivesTheWalkedPointsForRandomSteps)
         ASSERT_TRUE(plan_matches_walk(c, 40'000)) << c;
     }
 }
+
+#if defined(__x86_64__) && !defined(__EMSCRIPTEN__)
+// fill_points takes the widest fill the processor has; each narrower one
+// must give the walked points too, on every stretch of every case.
+TEST(PointPlan, EveryVectorWidthFillsTheWalkedPoints)
+{
+    using fill = void (*)(double, double, double, std::size_t, double*);
+    struct width {
+        const char* name;
+        bool available;
+        fill stretch;
+    };
+    __builtin_cpu_init();
+    const width widths[] = {
+        {"AVX2", __builtin_cpu_supports("avx2") != 0, fill_stretch_avx2},
+        {"AVX-512", __builtin_cpu_supports("avx512f") != 0, fill_stretch_avx512},
+    };
+    int taken = 0;
+    for (const width& on : widths) {
+        if (!on.available) {
+            continue;
+        }
+        ++taken;
+        for (const auto& c : plan_cases) {
+            const walked_loop w = walk_loop(c.first, c.b, c.h, 100'000);
+            const point_plan plan = plan_points(c.first, c.b, c.h);
+            std::vector<double> got(w.points.size());
+            for (const point_stretch& s : plan.stretches) {
+                if (s.begin >= got.size()) {
+                    break;
+                }
+                // Each stretch from its second point on, so that the offset
+                // counts too.
+                const auto count = std::min<std::uint64_t>(s.count, got.size() - s.begin);
+                got[s.begin] = s.first;
+                on.stretch(s.first, s.step, 1.0, static_cast<std::size_t>(count - 1),
+                           got.data() + s.begin + 1);
+            }
+            for (std::size_t k = 0; k < got.size(); ++k) {
+                ASSERT_TRUE(same_bits(got[k], w.points[k]))
+                    << on.name << ' ' << c << std::hexfloat << ": point " << k << " is "
+                    << got[k] << ", walked " << w.points[k];
+            }
+        }
+    }
+    if (taken == 0) {
+        GTEST_SKIP() << "no vector width beyond SSE2 here";
+    }
+}
+#endif
 
 TEST(PointPlan, HoldsAFewStretchesPerBinadeNotOnePerPoint)
 {

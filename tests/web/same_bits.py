@@ -12,6 +12,10 @@ Three checks, each against an independent source or the native build:
   calkowanie  the module's sum on random limits and counts (near zero, far
               from it, subnormal, fractional counts) against the native
               program's estimate (--json: 17 digits, the very double)
+  page        the page's run of its three fields (pageRun) on chosen cases:
+              each value shown as the native program's --error report shows
+              it, and its JSON the native program's --json --error object and
+              --table --json array
   run         random command lines of every kind (runs, --error, --json,
               --table, --exact-sum, --tolerance, --digits, --shortest,
               refusals of numbers, of runs and of usage, far ends, multiples
@@ -271,6 +275,57 @@ def check_pictures(module, program, work):
     print(f"pictures: {count} SVG files")
 
 
+# the page ----------------------------------------------------------------
+
+# Where the estimate and the area part late (their texts differ only in the
+# 11th or 12th digit), a fractional count, a limit in pi, a negative range,
+# far ends and a subnormal range.
+PAGE_CASES = [("0.002067747872088631", "0.10120869122153876", "2299"),
+              ("0", "7.691471781730639", "42305369.01682487"),
+              ("0", "pi", "1000"), ("0", "7", "2.5"), ("-pi/2", "3pi/4", "12"),
+              ("1e15", "1000000000000100", "1000"), ("0", "1e-310", "10"), ("1", "1", "10")]
+# The page's values and the --error report's lines that show them.
+PAGE_LINES = {"estimate": "przyblizenie", "area": "pole dokladne", "error": "blad bezwzgledny",
+              "method_error": "blad metody", "method_error_bound": "ograniczenie bledu metody",
+              "overhang": "w tym pole za koncem", "rounding": "blad zaokraglen petli",
+              "rounding_bound": "ograniczenie zaokraglen"}
+
+
+def report_lines(text):
+    return {label.strip(): value.strip() for label, _, value in
+            (line.partition(":") for line in text.splitlines())}
+
+
+def check_page(module, program):
+    for case in PAGE_CASES:
+        answer = module.ask({"page": list(case)})
+        shown = " ".join(case)
+        if "results" not in answer:
+            fail(f"page {shown}: no results: {answer}")
+            continue
+        status, text, _ = native_run(program, ["--error", "--", *case])
+        lines = report_lines(text)
+        if status != 0 or set(answer["results"]) != {key for key, label in PAGE_LINES.items()
+                                                     if label in lines}:
+            fail(f"page {shown}: values {sorted(answer['results'])}, native report {text!r}")
+            continue
+        for key, shown_value in answer["results"].items():
+            if shown_value["text"] != lines[PAGE_LINES[key]]:
+                fail(f"page {shown}: {key} shown as {shown_value['text']}, "
+                     f"native {lines[PAGE_LINES[key]]}")
+        _, report, _ = native_run(program, ["--json", "--error", "--", *case])
+        _, table, _ = native_run(program, ["--json", "--table", "--", *case])
+        for key, native in (("report", json.loads(report)), ("table", json.loads(table))):
+            if answer.get(key) != native:
+                fail(f"page {shown}: {key} {answer.get(key)} where the native program gives {native}")
+        # The value behind each text: the report's own number, by the same key.
+        report = answer.get("report", {})
+        for key, shown_value in answer["results"].items():
+            if float(shown_value["value"]) != report.get(key):
+                fail(f"page {shown}: {key} holds {shown_value['value']}, its report {report.get(key)}")
+    print(f"page: {len(PAGE_CASES)} runs")
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--module", required=True)
@@ -292,6 +347,7 @@ def main():
             compare_command(module, args.native, command_line(rng))
         print(f"command lines: {args.commands}")
         check_pictures(module, args.native, pathlib.Path(work))
+        check_page(module, args.native)
     module.close()
     if failures:
         print(f"{len(failures)} differences")

@@ -2,6 +2,7 @@
 // caller gives, a line on a terminal), the exact values when they are asked
 // for, and the report, written to the streams the caller gives.
 #include "calkowanie/command_line.hpp"
+#include "calkowanie/table_run.hpp"
 
 #include "calkowanie/messages.hpp"
 
@@ -17,10 +18,12 @@
 
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace calkowanie {
@@ -34,8 +37,13 @@ constexpr int no_result = 1;
 class estimator {
 public:
     estimator(const command_io& io, unsigned threads, double samples_in_all, bool exact_sum)
-        : progress_(io.progress ? io.progress() : nullptr), samples_in_all_(samples_in_all),
-          exact_sum_(exact_sum)
+        : estimator(io.progress ? io.progress() : nullptr, threads, samples_in_all, exact_sum)
+    {
+    }
+
+    estimator(std::unique_ptr<progress_display> progress, unsigned threads,
+              double samples_in_all, bool exact_sum)
+        : progress_(std::move(progress)), samples_in_all_(samples_in_all), exact_sum_(exact_sum)
     {
         options_.threads = threads;
         if (progress_) {
@@ -140,35 +148,53 @@ int write_picture(const command_io& io, const std::optional<std::string>& proble
     return status;
 }
 
+// The rows of a table's runs, each with its exact values and handed to
+// `row`, if any, as soon as it is known (before it joins `rows`); the line
+// that refuses a run whose step stalls, or nothing.
+std::optional<std::string> sum_rows(estimator& integrator, const command_line_request& request,
+                                    const std::vector<midpoint_run>& runs,
+                                    std::vector<run_facts>& rows,
+                                    const std::function<void(const run_facts&)>& row)
+{
+    for (const midpoint_run& run : runs) {
+        run_facts facts{run.a(), run.b(), run.n()};
+        facts.estimate = integrator.estimate(run);
+        if (std::isnan(facts.estimate)) {
+            integrator.finish();
+            return stalled_step_message(run.a(), run.b(), run.n());
+        }
+        add_exact_values(facts, request.exact_sum, run);
+        if (row) {
+            row(facts);
+        }
+        rows.push_back(facts);
+    }
+    integrator.finish();
+    return std::nullopt;
+}
+
 int run_table(const command_io& io, const command_line_request& request,
               const report_style& style, const std::vector<midpoint_run>& runs)
 {
     estimator integrator(io, request.threads, samples_of_command(runs), request.exact_sum);
     std::vector<run_facts> rows;
+    std::function<void(const run_facts&)> row;
     if (!request.json) {
         write_table_header(io.out, style);
         // Before the rows' work: an output that cannot be written fails now.
         if (const int status = finish_output(io)) {
             return status;
         }
-    }
-    for (const midpoint_run& run : runs) {
-        run_facts facts{run.a(), run.b(), run.n()};
-        facts.estimate = integrator.estimate(run);
-        if (std::isnan(facts.estimate)) {
-            integrator.finish();
-            return fail(io, stalled_step_message(run.a(), run.b(), run.n()));
-        }
-        add_exact_values(facts, request.exact_sum, run);
-        if (!request.json) {
-            // Each row as soon as it is known: the last ones take longest.
+        // Each row as soon as it is known: the last ones take longest.
+        row = [&](const run_facts& facts) {
             integrator.finish();
             write_table_row(io.out, facts, rows.empty() ? nullptr : &rows.back(), style);
             io.out.flush();
-        }
-        rows.push_back(facts);
+        };
     }
-    integrator.finish();
+    if (const auto stalled = sum_rows(integrator, request, runs, rows, row)) {
+        return fail(io, *stalled);
+    }
     if (request.json) {
         write_table_json(io.out, rows);
     } else {
@@ -263,7 +289,32 @@ std::optional<std::string> refuse_exact_sum(double a, double b, double n)
                                         format_number(steps, number_format{2, false}));
 }
 
+// Progress told to a function: the page's, which passes it on to its bar.
+class progress_to_function final : public progress_display {
+public:
+    explicit progress_to_function(std::function<void(const integration_progress&)> told)
+        : told_(std::move(told))
+    {
+    }
+    void update(const integration_progress& progress) override { told_(progress); }
+    void erase() override {}
+
+private:
+    std::function<void(const integration_progress&)> told_;
+};
+
 }  // namespace
+
+table_rows run_table_rows(const command_line_request& request,
+                          const std::vector<midpoint_run>& runs,
+                          const std::function<void(const integration_progress&)>& progress)
+{
+    estimator integrator(progress ? std::make_unique<progress_to_function>(progress) : nullptr,
+                         request.threads, samples_of_command(runs), request.exact_sum);
+    table_rows table;
+    table.refusal = sum_rows(integrator, request, runs, table.rows, nullptr);
+    return table;
+}
 
 std::vector<double> table_counts(double n)
 {
@@ -288,9 +339,9 @@ std::optional<std::string> refuse_long_request(const command_line_request& reque
                              : refuse_command_work(request, runs);
 }
 
-int run_command(int argc, const char* const* argv, const command_io& io)
+int run_command(const std::vector<std::string>& words, const command_io& io)
 {
-    const parsed_command_line parsed = parse_command_line(argc, argv);
+    const parsed_command_line parsed = parse_command_line(words);
     if (!parsed.problem.empty()) {
         io.err << parsed.problem << '\n';
         return bad_usage;
@@ -336,7 +387,12 @@ int run_command(int argc, const char* const* argv, const command_io& io)
 
 int run_command_line(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
 {
-    return run_command(argc, argv, command_io{out, err, nullptr, nullptr});
+    return run_command_line(std::vector<std::string>(argv, argv + argc), out, err);
+}
+
+int run_command_line(const std::vector<std::string>& words, std::ostream& out, std::ostream& err)
+{
+    return run_command(words, command_io{out, err, nullptr, nullptr});
 }
 
 }  // namespace calkowanie

@@ -1,5 +1,6 @@
 #include "calkowanie/number_format.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -49,6 +50,33 @@ std::string format_number(double value, const number_format& format)
         return exact_digits(value, format.digits);
     }
     return chars_of(value, std::chars_format::general, format.digits);
+}
+
+// The format for the estimate and the true area side by side: with the
+// default digits, enough of them to show where the two differ, and one more
+// (at most 17), so that the very difference the report is about is seen.
+// Two texts that differ at some count of digits can round back together at
+// the next (0.0051150914945 and ...4954 at 10 digits and at 11), so the count
+// is the smallest from which the texts differ at every count up to 17, where
+// any two doubles read differently.  --digits and --shortest are the user's
+// own choice and stay.
+number_format telling_apart(double estimate, double area, const number_format& numbers)
+{
+    if (numbers.shortest || numbers.exact || estimate == area || !std::isfinite(area)) {
+        return numbers;
+    }
+    constexpr int most_digits = 17;
+    number_format wider = numbers;
+    int apart_from = most_digits;
+    for (int digits = most_digits - 1; digits >= numbers.digits; --digits) {
+        wider.digits = digits;
+        if (format_number(estimate, wider) == format_number(area, wider)) {
+            break;
+        }
+        apart_from = digits;
+    }
+    wider.digits = std::min(apart_from + 1, most_digits);
+    return wider;
 }
 
 std::string shortest_text(double value)

@@ -1,5 +1,7 @@
 #include "report.hpp"
 
+#include "calkowanie/json_object.hpp"
+
 #include <algorithm>
 #include <cmath>
 #include <ostream>
@@ -18,33 +20,6 @@ void line(std::ostream& out, const std::string& label, const std::string& value)
         << value << '\n';
 }
 
-// The format for the estimate and the true area side by side: with the
-// default digits, enough of them to show where the two differ, and one more
-// (at most 17), so that the very difference the report is about is seen.
-// Two texts that differ at some count of digits can round back together at
-// the next (0.0051150914945 and ...4954 at 10 digits and at 11), so the count
-// is the smallest from which the texts differ at every count up to 17, where
-// any two doubles read differently.  --digits and --shortest are the user's
-// own choice and stay.
-number_format telling_apart(double estimate, double area, const number_format& numbers)
-{
-    if (numbers.shortest || numbers.exact || estimate == area || !std::isfinite(area)) {
-        return numbers;
-    }
-    constexpr int most_digits = 17;
-    number_format wider = numbers;
-    int apart_from = most_digits;
-    for (int digits = most_digits - 1; digits >= numbers.digits; --digits) {
-        wider.digits = digits;
-        if (format_number(estimate, wider) == format_number(area, wider)) {
-            break;
-        }
-        apart_from = digits;
-    }
-    wider.digits = std::min(apart_from + 1, most_digits);
-    return wider;
-}
-
 std::string relative_error_text(const run_facts& facts, const number_format& numbers)
 {
     if (facts.area == 0.0) {
@@ -59,29 +34,6 @@ double ratio(const run_facts* previous, const run_facts& facts)
 {
     return previous == nullptr ? NAN : previous->method_error() / facts.method_error();
 }
-
-class json_object {
-public:
-    explicit json_object(std::ostream& out) : out_(out) { out_ << '{'; }
-    ~json_object() { out_ << '}'; }
-    json_object(const json_object&) = delete;
-    json_object& operator=(const json_object&) = delete;
-
-    // A value that is no finite number (the relative error of an area of
-    // 0) has no JSON number: its key is left out, never written as null.
-    void number(const char* key, double value)
-    {
-        if (!std::isfinite(value)) {
-            return;
-        }
-        out_ << (first_ ? "" : ", ") << '"' << key << "\": " << json_number(value);
-        first_ = false;
-    }
-
-private:
-    std::ostream& out_;
-    bool first_ = true;
-};
 
 void json_errors(json_object& json, const run_facts& facts)
 {

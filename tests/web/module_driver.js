@@ -5,6 +5,7 @@
 //   {"calkowanie": [[a, b, n], ...]} -> {"bits": [...]}
 //   {"run": [word, ...], "files": [path, ...]}
 //                                    -> {"status", "stdout", "stderr", "files": {path: text}}
+//   {"page": [a, b, n]}              -> the page's answer to its three fields (pageRun)
 // Numbers come as decimal texts that read back exactly; results go back as
 // the 64 bits of the double, in hexadecimal.
 'use strict';
@@ -28,6 +29,8 @@ createCalkowanie().then((module) => {
         bits: request.calkowanie.map(([a, b, n]) =>
           bitsOf(module.calkowanie(Number(a), Number(b), Number(n)))),
       };
+    } else if (request.page) {
+      answer = module.pageRun(...request.page, () => {});
     } else {
       const done = module.run(request.run);
       answer = { status: done.status, stdout: done.stdout, stderr: done.stderr, files: {} };

@@ -214,6 +214,18 @@ def check_page(driver, program, base, screenshot=None):
     wait_for_results(driver)
     compare_with_native(driver, program, "0", "1000", "1000")
 
+    # Where the estimate and the area part only at the 12th digit, the texts
+    # still differ, as the native program's report shows them.
+    late = ["0.002067747872088631", "0.10120869122153876", "2299"]
+    driver.get(base + "?a={}&b={}&n={}".format(*late))
+    wait_for_results(driver)
+    compare_with_native(driver, program, *late)
+    report = dict(line.split(":", 1) for line in native(program, "--error", "--", *late)[1].splitlines())
+    for key, label in (("estimate", "przyblizenie"), ("area", "pole dokladne")):
+        shown_text = driver.find_element(By.ID, key).text
+        check(shown_text == report[label].strip(),
+              f"{late}: {key} shown as {shown_text}, the native program's {report[label].strip()}")
+
     # Junk in the address is text.
     driver.get(base + "?a=%3Cscript%3Ewindow.zle%3D1%3C%2Fscript%3E&b=pi&n=1e400")
     wait_for(driver, "return document.getElementById('n-komunikat').textContent", "refusals")

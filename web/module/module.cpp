@@ -5,19 +5,21 @@
 #include "calkowanie/answer.hpp"
 #include "calkowanie/calkowanie.hpp"
 #include "calkowanie/command_line.hpp"
+#include "calkowanie/json_object.hpp"
 #include "calkowanie/messages.hpp"
 #include "calkowanie/midpoint_run.hpp"
 #include "calkowanie/number_format.hpp"
 #include "calkowanie/plot_output.hpp"
 #include "calkowanie/run_facts.hpp"
 #include "calkowanie/run_refusal.hpp"
+#include "calkowanie/table_run.hpp"
 #include "calkowanie/words_left.hpp"
 
 #include <emscripten/emscripten.h>
 
 #include <algorithm>
-#include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <exception>
 #include <optional>
 #include <sstream>
@@ -49,67 +51,14 @@ private:
     messages::spelling before_;
 };
 
-// A JSON string: the page's texts are UTF-8 already, and what the user typed
-// is shown quoted by the libraries, so only JSON's own escapes are needed.
-std::string json_text(std::string_view text)
-{
-    static const char hex[] = "0123456789abcdef";
-    std::string out = "\"";
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += c;
-        } else if (byte < 0x20) {
-            out += "\\u00";
-            out += hex[byte >> 4];
-            out += hex[byte & 0xf];
-        } else {
-            out += c;
-        }
-    }
-    return out + "\"";
-}
-
-// {"a": "...", ...} with each value a JSON text already.
-class json_object {
-public:
-    json_object& add(std::string_view key, const std::string& json)
-    {
-        text_ += (text_.empty() ? "{" : ", ") + json_text(key) + ": " + json;
-        return *this;
-    }
-    std::string done() const { return text_.empty() ? "{}" : text_ + "}"; }
-
-private:
-    std::string text_;
-};
-
 // A value as the page shows it, and its shortest text, which reads back as
 // the very double.
-std::string shown_value(double value, const number_format& format)
+void shown_value(json_object& results, std::string_view key, double value,
+                 const number_format& format)
 {
-    return json_object()
-        .add("text", json_text(format_number(value, format)))
-        .add("value", json_text(shortest_text(value)))
-        .done();
-}
-
-// The digits that show where the estimate and the true area part: the first
-// count of significant digits at which their texts differ, and one more.
-number_format telling_apart(double estimate, double area)
-{
-    number_format format;
-    if (estimate == area || !std::isfinite(area)) {
-        return format;
-    }
-    constexpr int most_digits = 17;
-    while (format.digits < most_digits &&
-           format_number(estimate, format) == format_number(area, format)) {
-        ++format.digits;
-    }
-    format.digits = std::min(format.digits + 1, most_digits);
-    return format;
+    json_object shown = results.object(key);
+    shown.text("text", format_number(value, format));
+    shown.text("value", shortest_text(value));
 }
 
 // One answer as a field holds it, read as the dialogue reads the last
@@ -147,18 +96,23 @@ EM_JS(void, report_page_progress, (double done, double all), {
 std::string refused(const std::optional<std::string> (&fields)[3])
 {
     static constexpr const char* keys[] = {"a", "b", "n"};
-    json_object refusals;
-    for (int i = 0; i < 3; ++i) {
-        if (fields[i]) {
-            refusals.add(keys[i], json_text(*fields[i]));
+    std::ostringstream out;
+    {
+        json_object answer(out);
+        json_object refusals = answer.object("refused");
+        for (int i = 0; i < 3; ++i) {
+            if (fields[i]) {
+                refusals.text(keys[i], *fields[i]);
+            }
         }
     }
-    return json_object().add("refused", refusals.done()).done();
+    return out.str();
 }
 
 // The page's run: the three answers read and checked as the console checks
-// them, then the runs of `calkowanie --table` (1, 10, 100, ... and n) with
-// their exact values, the last one's report, and both pictures.
+// them, then the runs of `calkowanie --table` (1, 10, 100, ... and n) as the
+// console runs them, the last one's values as the --error report shows them,
+// the console's JSON of the last run and of the table, and both pictures.
 std::string page_run(std::string_view a_text, std::string_view b_text, std::string_view n_text)
 {
     using messages::asked;
@@ -193,63 +147,60 @@ std::string page_run(std::string_view a_text, std::string_view b_text, std::stri
         refusals[2] = refusal;
         return refused(refusals);
     }
-
-    double samples_in_all = 0.0;
-    for (const midpoint_run& run : runs) {
-        samples_in_all += static_cast<double>(run.loop_samples());
-    }
-    double samples_before = 0.0;
-    integration_options options;
-    options.on_progress = [&](const integration_progress& p) {
-        report_page_progress(samples_before + static_cast<double>(p.samples_done),
-                             samples_in_all);
-    };
-    std::vector<run_facts> rows;
-    for (const midpoint_run& planned : runs) {
-        run_facts facts{planned.a(), planned.b(), planned.n()};
-        facts.estimate = calkowanie(planned, options);
-        if (std::isnan(facts.estimate)) {
-            refusals[2] = stalled_step_message(planned.a(), planned.b(), planned.n());
-            return refused(refusals);
-        }
-        samples_before += static_cast<double>(planned.loop_samples());
-        report_page_progress(samples_before, samples_in_all);
-        add_exact_values(facts, false, planned);
-        rows.push_back(facts);
+    const table_rows table =
+        run_table_rows(request, runs, [](const integration_progress& progress) {
+            report_page_progress(static_cast<double>(progress.samples_done),
+                                 static_cast<double>(progress.samples_expected));
+        });
+    if (table.refusal) {
+        refusals[2] = table.refusal;
+        return refused(refusals);
     }
 
-    const run_facts& run = rows.back();
+    const run_facts& run = table.rows.back();
     const double area = run.area.to_double();
-    const number_format side_by_side = telling_apart(run.estimate, area);
     const number_format plain;
-    json_object results;
-    results.add("estimate", shown_value(run.estimate, side_by_side))
-        .add("area", shown_value(area, side_by_side))
-        .add("error", shown_value(run.error(), plain))
-        .add("method_error", shown_value(run.method_error(), plain))
-        .add("method_error_bound", shown_value(run.bound.total, plain))
-        .add("rounding", shown_value(run.rounding(), plain))
-        .add("rounding_bound", shown_value(run.rounding_bound, plain));
-    if (run.fractional_count()) {
-        results.add("overhang", shown_value(run.bound.overhang.to_double(), plain));
+    const number_format side_by_side = telling_apart(run.estimate, area, plain);
+    std::ostringstream out;
+    {
+        json_object answer(out);
+        {
+            json_object results = answer.object("results");
+            shown_value(results, "estimate", run.estimate, side_by_side);
+            shown_value(results, "area", area, side_by_side);
+            shown_value(results, "error", run.error(), plain);
+            shown_value(results, "method_error", run.method_error(), plain);
+            shown_value(results, "method_error_bound", run.bound.total, plain);
+            shown_value(results, "rounding", run.rounding(), plain);
+            shown_value(results, "rounding_bound", run.rounding_bound, plain);
+            if (run.fractional_count()) {
+                shown_value(results, "overhang", run.bound.overhang.to_double(), plain);
+            }
+        }
+        answer.text("a", shortest_text(request.a));
+        answer.text("b", shortest_text(request.b));
+        answer.text("n", count_text(request.n));
+        answer.json("report", run_json(run));
+        answer.json("table", table_json(table.rows));
+        answer.text("rectangles", rectangles_picture(run, runs.back(), request.typed));
+        answer.text("errors", errors_picture(table.rows, request.typed));
     }
-    return json_object()
-        .add("results", results.done())
-        .add("a", json_text(shortest_text(request.a)))
-        .add("b", json_text(shortest_text(request.b)))
-        .add("n", json_text(count_text(request.n)))
-        .add("rectangles", json_text(rectangles_picture(run, runs.back(), request.typed)))
-        .add("errors", json_text(errors_picture(rows, request.typed)))
-        .done();
+    return out.str();
 }
 
 // The console's command line on string streams; see web_run.
-int run_console_command(int argc, char** argv)
+int run_console_command(int argc, const char* const* argv, const std::uint32_t* sizes)
 {
     const spelling_for_call console(messages::spelling::console);
+    // Whole, NULs and all: a word that holds one is refused as the program
+    // refuses what it reads, never cut short to another word.
+    std::vector<std::string> words;
+    for (int i = 0; i < argc; ++i) {
+        words.emplace_back(argv[i], sizes[i]);
+    }
     std::ostringstream out;
     std::ostringstream err;
-    const int status = run_command_line(argc, argv, out, err);
+    const int status = run_command_line(words, out, err);
     command_output = out.str();
     command_errors = err.str();
     return status;
@@ -266,7 +217,9 @@ void run_page(const char* a, const char* b, const char* n)
     try {
         page_answer = page_run(a, b, n);
     } catch (const std::exception& failure) {
-        page_answer = json_object().add("failed", json_text(failure.what())).done();
+        std::ostringstream out;
+        json_object(out).text("failed", failure.what());
+        page_answer = out.str();
     }
 }
 
@@ -286,11 +239,12 @@ EMSCRIPTEN_KEEPALIVE double web_calkowanie(double a, double b, double n)
     return calkowanie::calkowanie(a, b, n);
 }
 
-// The console's command line: argv[0] is the program's name.  The status is
-// returned, the two outputs left for web_output.
-EMSCRIPTEN_KEEPALIVE int web_run(int argc, char** argv)
+// The console's command line: argv[0] is the program's name, sizes[i] the
+// bytes of argv[i].  The status is returned, the two outputs left for
+// web_output.
+EMSCRIPTEN_KEEPALIVE int web_run(int argc, const char* const* argv, const std::uint32_t* sizes)
 {
-    return calkowanie::run_console_command(argc, argv);
+    return calkowanie::run_console_command(argc, argv, sizes);
 }
 
 // 1: what the last web_run wrote to its standard output, 2: to its errors,

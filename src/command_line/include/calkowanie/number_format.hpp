@@ -18,6 +18,11 @@ struct number_format {
 
 std::string format_number(double value, const number_format& format);
 
+// The format for an estimate and the true area shown side by side: with the
+// default digits, enough of them to show where the two differ, and one more.
+// `numbers` itself for --digits and --shortest.
+number_format telling_apart(double estimate, double area, const number_format& numbers);
+
 std::string shortest_text(double value);
 
 // 17 significant digits, enough for any double to read back unchanged;

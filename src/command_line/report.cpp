@@ -78,6 +78,14 @@ public:
         first_ = false;
     }
 
+    void members(const json_extras& extras)
+    {
+        for (const auto& [key, text] : extras) {
+            out_ << (first_ ? "" : ", ") << '"' << key << "\": " << text;
+            first_ = false;
+        }
+    }
+
 private:
     std::ostream& out_;
     bool first_ = true;
@@ -149,7 +157,7 @@ void write_run_text(std::ostream& out, const run_facts& facts, const report_styl
 }
 
 void write_run_json(std::ostream& out, const run_facts& facts, const report_style& style,
-                    std::optional<double> tolerance)
+                    std::optional<double> tolerance, const json_extras& extras)
 {
     {
         json_object json(out);
@@ -171,6 +179,7 @@ void write_run_json(std::ostream& out, const run_facts& facts, const report_styl
         if (style.error && tolerance) {
             json.number("error_bound", facts.bound.total + facts.rounding_bound);
         }
+        json.members(extras);
     }
     out << '\n';
 }
@@ -239,7 +248,8 @@ void write_table_notes(std::ostream& out, const std::vector<run_facts>& rows)
     }
 }
 
-void write_table_json(std::ostream& out, const std::vector<run_facts>& rows)
+void write_table_json(std::ostream& out, const std::vector<run_facts>& rows,
+                      const std::vector<json_extras>& extras)
 {
     out << "[\n";
     for (std::size_t i = 0; i < rows.size(); ++i) {
@@ -251,6 +261,9 @@ void write_table_json(std::ostream& out, const std::vector<run_facts>& rows)
             json.number("estimate", rows[i].estimate);
             json_errors(json, rows[i]);
             json.number("ratio", ratio(i == 0 ? nullptr : &rows[i - 1], rows[i]));
+            if (i < extras.size()) {
+                json.members(extras[i]);
+            }
         }
         out << (i + 1 < rows.size() ? ",\n" : "\n");
     }

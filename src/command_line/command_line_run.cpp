@@ -11,6 +11,7 @@
 #include "help_text.hpp"
 #include "long_work.hpp"
 #include "calkowanie/plot_output.hpp"
+#include "calkowanie/plot_rules.hpp"
 #include "report.hpp"
 #include "rules_report.hpp"
 #include "calkowanie/run_refusal.hpp"
@@ -229,6 +230,10 @@ int run_table(const command_io& io, const command_line_request& request,
     const int status = finish_output(io);
     if (request.plot.empty()) {
         return status;
+    }
+    if (request.rules) {
+        const rules_plot plot{request.a, request.b, counts_of(rows), rules, request.typed};
+        return write_picture(io, write_rules_picture(request.plot, plot), status);
     }
     return write_picture(io, write_errors_picture(request.plot, rows, request.typed), status);
 }

@@ -310,6 +310,13 @@ int run_once(const command_io& io, const command_line_request& request,
     if (request.plot.empty()) {
         return status;
     }
+    if (rules) {
+        rule_shapes_plot plot{request.a, request.b, request.n, *rules, {}, request.typed};
+        for (std::size_t i = 0; i < rules->size(); ++i) {
+            plot.reasons[i] = refusal_words((*rules)[i].refusal);
+        }
+        return write_picture(io, write_rule_shapes_picture(request.plot, plot), status);
+    }
     return write_picture(io, write_rectangles_picture(request.plot, facts, run, request.typed),
                          status);
 }

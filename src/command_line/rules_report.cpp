@@ -1,5 +1,7 @@
 #include "rules_report.hpp"
 
+#include "calkowanie/messages.hpp"
+
 #include <cmath>
 #include <ostream>
 #include <sstream>
@@ -72,23 +74,28 @@ std::string rule_name(rule which)
     return "";
 }
 
-std::string refusal_text(rule_refusal refusal)
+std::string refusal_words(rule_refusal refusal)
 {
     switch (refusal) {
     case rule_refusal::none:
         return "";
     case rule_refusal::fractional_count:
-        return "liczba przedzialow nie jest calkowita";
+        return "liczba przedziałów nie jest całkowita";
     case rule_refusal::odd_count:
-        return "wymaga parzystej liczby przedzialow";
+        return "wymaga parzystej liczby przedziałów";
     case rule_refusal::too_small_count:
-        return "za mala liczba przedzialow";
+        return "za mała liczba przedziałów";
     case rule_refusal::too_large_count:
-        return "liczba przedzialow ponad 2^52";
+        return "liczba przedziałów ponad 2^52";
     case rule_refusal::not_finite:
-        return "granice albo liczba przedzialow poza liczbami skonczonymi";
+        return "granice albo liczba przedziałów poza liczbami skończonymi";
     }
     return "";
+}
+
+std::string refusal_text(rule_refusal refusal)
+{
+    return messages::spelled(refusal_words(refusal));
 }
 
 void write_rules_text(std::ostream& out, const rules_row& rules, const number_format& numbers)

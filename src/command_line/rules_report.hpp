@@ -17,8 +17,10 @@ namespace calkowanie {
 using rules_row = std::array<rule_result, 5>;
 
 // The rule's name at the console ("lewa", "trapezow"), and why it gives no
-// value for a count.
+// value for a count: with real letters (for the pictures), and as the
+// console (or the page) spells it.
 std::string rule_name(rule which);
+std::string refusal_words(rule_refusal refusal);
 std::string refusal_text(rule_refusal refusal);
 
 // One run: a row a rule, its value, error and bound, or its reason.

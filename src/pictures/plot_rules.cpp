@@ -4,6 +4,8 @@
 #include "plot_axes.hpp"
 #include "plot_errors.hpp"
 
+#include "calkowanie/sine.hpp"
+
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
@@ -110,7 +112,9 @@ std::string rules_svg(const rules_plot& plot)
     // order, where the error follows it.
     const std::pair<std::size_t, int> guides[] = {{0, 1}, {3, 2}, {4, 4}};
     svg.begin_group("id=\"slope-guides\"");
-    for (const auto& [index, order] : guides) {
+    for (const auto& guide : guides) {
+        const std::size_t index = guide.first;
+        const int order = guide.second;
         const auto first = std::find_if(series[index].begin(), series[index].end(),
                                         [](const auto& p) { return p.has_value(); });
         if (first == series[index].end()) {
@@ -175,6 +179,163 @@ std::optional<std::string> write_rules_picture(const std::string& file, const ru
 {
     std::string problem;
     if (!write_file_atomically(std::filesystem::path(file), rules_svg(plot), problem)) {
+        return problem;
+    }
+    return std::nullopt;
+}
+
+}  // namespace calkowanie
+
+namespace calkowanie {
+
+namespace {
+
+constexpr double panel_left = 70;
+constexpr double panel_width = 720;
+constexpr double panel_height = 130;
+constexpr double panel_gap = 62;  // the panel's title above it and its x labels below
+constexpr double first_panel_top = 96;
+constexpr int curve_points = 400;
+constexpr double top_value = 1.1;
+constexpr const char* shape_fill = "#b9dcb0";
+constexpr const char* shape_edge = "#3f7a37";
+constexpr const char* curve_colour = "#1b2a6b";
+
+const char* const shape_titles[] = {"suma lewa", "suma prawa", "reguła środkowa",
+                                    "reguła trapezów", "reguła Simpsona"};
+
+// The shapes of one rule as SVG path data, on the scales of its panel.
+std::string shapes_of(rule which, double a, double h, std::size_t n, const linear_scale& x,
+                      const linear_scale& y)
+{
+    svg_path_data data;
+    const auto point = [&](std::size_t k) { return a + static_cast<double>(k) * h; };
+    const auto box = [&](double left, double right, double height) {
+        data.move_to({x(left), y(0.0)});
+        data.vertical_to(y(height));
+        data.horizontal_to(x(right));
+        data.vertical_to(y(0.0));
+        data.close();
+    };
+    if (which == rule::simpson) {
+        for (std::size_t k = 0; k + 2 <= n; k += 2) {
+            const double x0 = point(k), x2 = point(k + 2);
+            const double f0 = funkcja(x0), f1 = funkcja(point(k + 1)), f2 = funkcja(x2);
+            data.move_to({x(x0), y(0.0)});
+            constexpr int pieces = 16;
+            for (int i = 0; i <= pieces; ++i) {
+                // The parabola through the three points, in t = (x - x0) / h.
+                const double t = 2.0 * i / pieces;
+                const double f = f0 * (t - 1) * (t - 2) / 2 - f1 * t * (t - 2) + f2 * t * (t - 1) / 2;
+                data.line_to({x(x0 + t * h), y(f)});
+            }
+            data.vertical_to(y(0.0));
+            data.close();
+        }
+        return data.text();
+    }
+    for (std::size_t k = 0; k < n; ++k) {
+        const double left = point(k), right = point(k + 1);
+        switch (which) {
+        case rule::left:
+            box(left, right, funkcja(left));
+            break;
+        case rule::right:
+            box(left, right, funkcja(right));
+            break;
+        case rule::midpoint:
+            box(left, right, funkcja(a + (static_cast<double>(k) + 0.5) * h));
+            break;
+        case rule::trapezoid:
+            data.move_to({x(left), y(0.0)});
+            data.line_to({x(left), y(funkcja(left))});
+            data.line_to({x(right), y(funkcja(right))});
+            data.vertical_to(y(0.0));
+            data.close();
+            break;
+        case rule::simpson:
+            break;
+        }
+    }
+    return data.text();
+}
+
+}  // namespace
+
+std::string rule_shapes_svg(const rule_shapes_plot& plot)
+{
+    const double low = std::fmin(plot.a, plot.b);
+    const double high = std::fmax(plot.a, plot.b);
+    const double height =
+        first_panel_top + 5 * (panel_height + panel_gap) - panel_gap + 40;
+    svg_document svg(picture_width, static_cast<int>(height));
+    svg.rect(0, 0, picture_width, height, "fill=\"#ffffff\"");
+    svg.text({picture_width / 2.0, 30},
+             "Reguły obok siebie: y = |sin x| od " +
+                 limit_label(plot.a, plot.typed ? &plot.typed->a : nullptr) + " do " +
+                 limit_label(plot.b, plot.typed ? &plot.typed->b : nullptr) + ", n = " +
+                 label_number(plot.n),
+             "font-size=\"16\" font-weight=\"bold\" text-anchor=\"middle\" fill=\"#222222\"");
+    svg.text({picture_width / 2.0, 52},
+             "pole pod krzywą liczy każda reguła inaczej; wartości bez zaokrągleń",
+             "font-size=\"13\" text-anchor=\"middle\" fill=\"#222222\"");
+    const bool drawn = plot.n <= most_drawn_subintervals && low < high &&
+                       std::floor(plot.n) == plot.n && plot.n >= 1;
+    const double h = (plot.b - plot.a) / plot.n;
+    for (std::size_t i = 0; i < every_rule.size(); ++i) {
+        const rule which = every_rule[i];
+        const rule_result& r = plot.rules[i];
+        const plot_area area{panel_left, first_panel_top + i * (panel_height + panel_gap),
+                             panel_width, panel_height};
+        const linear_scale to_x(low, high, area.left, area.right());
+        const linear_scale to_y(0.0, top_value, area.bottom(), area.top);
+        std::string title = shape_titles[i];
+        if (r.refused()) {
+            title += ": " + plot.reasons[i];
+        } else {
+            title += ": " + label_number(r.value.to_double(), 8) + " (błąd " +
+                     label_number(r.error.to_double(), 3) + ")";
+        }
+        svg.begin_group(std::string("id=\"shapes-") + std::string(rule_key(which)) + "\"");
+        svg.text({area.left, area.top - 10}, title, "font-size=\"13\" fill=\"#222222\"");
+        const std::vector<axis_tick> x_ticks = round_ticks(low, high, 8);
+        const std::vector<axis_tick> y_ticks = round_ticks(0.0, 1.0, 3);
+        const axis x_axis{x_ticks, to_x, ""};
+        const axis y_axis{y_ticks, to_y, ""};
+        draw_grid(svg, area, x_axis, y_axis);
+        if (drawn && !r.refused()) {
+            // The midpoint rule's own count for a fractional n is left to
+            // the rectangles' picture; here every rule has n subintervals.
+            svg.path(shapes_of(which, plot.a, h, static_cast<std::size_t>(plot.n), to_x, to_y),
+                     std::string("fill=\"") + shape_fill + "\" fill-opacity=\"0.8\" stroke=\"" +
+                         shape_edge + "\" stroke-width=\"1\"");
+        }
+        if (low < high) {
+            std::vector<svg_point> curve;
+            for (int k = 0; k <= curve_points; ++k) {
+                const double xk = low + (high - low) * k / curve_points;
+                curve.push_back({to_x(xk), to_y(funkcja(xk))});
+            }
+            svg.polyline(curve, std::string("fill=\"none\" stroke=\"") + curve_colour +
+                                    "\" stroke-width=\"2\"");
+        }
+        draw_axes(svg, area, x_axis, y_axis);
+        svg.end_group();
+    }
+    if (!drawn) {
+        svg.text({panel_left, height - 14},
+                 "kształty reguł rysowane dla całkowitej liczby przedziałów do " +
+                     label_number(most_drawn_subintervals) + "; tu tylko krzywa",
+                 "font-size=\"12\" font-style=\"italic\" fill=\"#8a3b00\"");
+    }
+    return svg.finish();
+}
+
+std::optional<std::string> write_rule_shapes_picture(const std::string& file,
+                                                     const rule_shapes_plot& plot)
+{
+    std::string problem;
+    if (!write_file_atomically(std::filesystem::path(file), rule_shapes_svg(plot), problem)) {
         return problem;
     }
     return std::nullopt;

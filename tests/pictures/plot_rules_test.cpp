@@ -59,3 +59,66 @@ TEST(RulesPicture, SaysWhenThereIsNothingToShow)
 }
 
 }  // namespace
+
+namespace {
+
+// The shapes' <path> (filled green) in the panel with the given id, up to
+// the next panel; or nothing.
+std::string path_in_group(const std::string& svg, const std::string& id)
+{
+    const auto start = svg.find("<g id=\"" + id + "\"");
+    if (start == std::string::npos) {
+        return "";
+    }
+    const auto end = svg.find("<g id=\"shapes-", start + 1);
+    for (auto at = svg.find("<path ", start); at < end; at = svg.find("<path ", at + 1)) {
+        const std::string element = svg.substr(at, svg.find("/>", at) - at);
+        if (element.find("fill=\"#b9dcb0\"") != std::string::npos) {
+            return element;
+        }
+    }
+    return "";
+}
+
+std::size_t closed_shapes(const std::string& path)
+{
+    std::size_t shapes = 0;
+    for (const char c : path) {
+        shapes += c == 'Z' ? 1 : 0;
+    }
+    return shapes;
+}
+
+rule_shapes_plot shapes_plot(double a, double b, double n)
+{
+    rule_shapes_plot plot{a, b, n, every_rule_value(a, b, n), {}, std::nullopt};
+    for (std::size_t i = 0; i < plot.reasons.size(); ++i) {
+        plot.reasons[i] = plot.rules[i].refused() ? "odmowa" : "";
+    }
+    return plot;
+}
+
+// A shape a subinterval (Simpson's: a pair); a refused rule draws none and
+// says why.
+TEST(RuleShapesPicture, DrawsEachRulesShapes)
+{
+    const std::string even = rule_shapes_svg(shapes_plot(0.0, 6.3, 6.0));
+    for (const char* id : {"shapes-left", "shapes-right", "shapes-midpoint", "shapes-trapezoid"}) {
+        EXPECT_EQ(closed_shapes(path_in_group(even, id)), 6u) << id;
+    }
+    EXPECT_EQ(closed_shapes(path_in_group(even, "shapes-simpson")), 3u);
+    const std::string odd = rule_shapes_svg(shapes_plot(0.0, 6.3, 5.0));
+    EXPECT_EQ(path_in_group(odd, "shapes-simpson"), "");
+    EXPECT_NE(odd.find("reguła Simpsona: odmowa"), std::string::npos);
+    EXPECT_EQ(closed_shapes(path_in_group(odd, "shapes-left")), 5u);
+}
+
+// Beyond the count drawn, only the curve, and a note.
+TEST(RuleShapesPicture, DrawsTheCurveAloneForLargeCounts)
+{
+    const std::string svg = rule_shapes_svg(shapes_plot(0.0, 10.0, 1e6));
+    EXPECT_EQ(path_in_group(svg, "shapes-midpoint"), "");
+    EXPECT_NE(svg.find("tu tylko krzywa"), std::string::npos);
+}
+
+}  // namespace

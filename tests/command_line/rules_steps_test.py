@@ -2,7 +2,9 @@
 """--rules and --steps held against mpmath and against the loop replayed in
 Python's own doubles (IEEE binary64, the same operations in the same order).
 
-    rules_steps_test.py path/to/calkowanie
+    rules_steps_test.py path/to/calkowanie [RUNS [SEED]]
+
+RUNS (25) is how many runs of every magnitude to add to the fixed ones.
 
 --json --rules: each rule's value within a unit in the last place of the
 exact rule (tests/reference/rule_values.py's mpmath sums), its error within
@@ -61,7 +63,11 @@ def abs_sine(x):
 
 def check_rules(case, got, failures):
     a, b, n = case
-    mp.prec = 300 + max(0, int(math.log2(max(abs(a), abs(b), 1.0))))
+    # Bits for the points' fractions of a half-turn at any size, and for
+    # steps far below 1: the closed form's e^(i h) - 1 and an error that is
+    # h^2 or h^4 of the value need about as many bits again as 1/h has.
+    tiny_step = max(0, -int(math.log2((b - a) / n)))
+    mp.prec = 300 + max(0, int(math.log2(max(abs(a), abs(b), 1.0)))) + 4 * tiny_step
     expected = reference_rules(a, b, n)
     true_area = area(a, b)
     for key, value in zip(KEYS, expected):
@@ -129,13 +135,33 @@ def check_table(program, failures):
         failures.append("table: Simpson's rule at n = 1 not refused, or a ratio beside it")
 
 
+def magnitude_cases(generator, count):
+    """Runs of every magnitude for the rules alone (with --exact-sum, no
+    loop): limits from 1e-300 to 1e12, widths down to a few units of their
+    last place, counts to 10^9, even and odd."""
+    cases = []
+    for _ in range(count):
+        scale = 10.0 ** generator.uniform(-300, 12)
+        a = generator.choice([-1, 1]) * scale * generator.uniform(0.1, 1.0)
+        width = abs(a) * 10.0 ** generator.uniform(-12, 1) if a != 0 else scale
+        width = min(width, 3e3)
+        b = a + width
+        if not b > a:
+            continue
+        n = float(round(10.0 ** generator.uniform(0, 9)))
+        cases.append((a, b, n + generator.choice([0.0, 1.0])))
+    return cases
+
+
 def main():
     program = sys.argv[1]
-    generator = random.Random(34)
+    runs = int(sys.argv[2]) if len(sys.argv) > 2 else 25
+    generator = random.Random(int(sys.argv[3]) if len(sys.argv) > 3 else 34)
     cases = list(FIXED)
     for _ in range(30):
         a = generator.uniform(-50.0, 50.0)
         cases.append((a, a + generator.uniform(0.01, 30.0), float(generator.randint(1, 400))))
+    cases += magnitude_cases(generator, runs)
     failures = []
     for case in cases:
         a, b, n = case

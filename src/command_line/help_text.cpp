@@ -51,7 +51,7 @@ const char* const help_text =
     "                     z --table tablica wierszy\n"
     "                     np. calkowanie --json --error 0 1 1000\n"
     "      --plot PLIK    obraz SVG: przy jednym przebiegu prostokaty pod krzywa,\n"
-    "                     z --table bledy wzgledem liczby przedzialow (osie log-log),\n"
+    "                     z --table bledy wzgledem liczby przedzialow (log-log);\n"
     "                     z --rules ksztalty kazdej reguly (prostokaty, trapezy,\n"
     "                     parabole), z --table --rules bledy kazdej reguly\n"
     "                     np. calkowanie --plot prostokaty.svg 0 6.3 12\n"

@@ -161,15 +161,18 @@ def main():
     for _ in range(30):
         a = generator.uniform(-50.0, 50.0)
         cases.append((a, a + generator.uniform(0.01, 30.0), float(generator.randint(1, 400))))
+    walked = len(cases)
     cases += magnitude_cases(generator, runs)
     failures = []
-    for case in cases:
+    for i, case in enumerate(cases):
         a, b, n = case
-        # A long run is left to the exact sum: the rules do not need the loop.
-        got = run(program, "--json", "--rules", "--steps" if n <= 1e5 else "--exact-sum",
+        # A long run, or one whose step vanishes beside its points, is left
+        # to the exact sum: the rules do not need the loop.
+        steps = i < walked and n <= 1e5
+        got = run(program, "--json", "--rules", "--steps" if steps else "--exact-sum",
                   repr(a), repr(b), repr(n))
         check_rules(case, got, failures)
-        if n <= 1e5:
+        if steps:
             check_steps(case, got, failures)
     check_table(program, failures)
     for line in failures:

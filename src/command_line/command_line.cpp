@@ -78,13 +78,15 @@ constexpr option long_options[] = {
     {"json", no_argument, nullptr, 'J'},
     {"exact-sum", no_argument, nullptr, 'x'},
     {"plot", required_argument, nullptr, 'P'},
+    {"rules", no_argument, nullptr, 'r'},
+    {"steps", no_argument, nullptr, 'k'},
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, 'V'},
     {nullptr, 0, nullptr, 0},
 };
 // "+": stop at the first argument, which the loop below takes itself;
 // ":": a missing value is told apart from an unknown option.
-constexpr const char* short_options = "+:d:seT:tj:xhV";
+constexpr const char* short_options = "+:d:seT:tj:xrkhV";
 
 // A numeral with a nonzero digit in its mantissa: what reads as 0 only by
 // underflowing ("1e-400").
@@ -329,6 +331,8 @@ command_line_request read_request(std::vector<std::string> words)
         case 'J': request.json = true; break;
         case 'x': request.exact_sum = true; break;
         case 'P': values.plot = option_value(words, word, letter); break;
+        case 'r': request.rules = true; break;
+        case 'k': request.steps = true; break;
         case 'h': help = true; break;
         case 'V': version = true; break;
         default: refuse_option(word, optopt);
@@ -356,6 +360,9 @@ command_line_request read_request(std::vector<std::string> words)
             whole_argument(*values.threads, "liczba watkow", 1, most_threads));
     }
 
+    if (request.steps && (request.table || request.exact_sum)) {
+        refuse(messages::steps_of_one_loop());
+    }
     request.plot = values.plot;
     read_numbers(values, request);
     return request;

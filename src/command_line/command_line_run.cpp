@@ -12,7 +12,9 @@
 #include "help_text.hpp"
 #include "long_work.hpp"
 #include "calkowanie/plot_output.hpp"
+#include "calkowanie/plot_rules.hpp"
 #include "report.hpp"
+#include "rules_report.hpp"
 #include "calkowanie/run_refusal.hpp"
 #include "calkowanie/usable_processors.hpp"
 
@@ -173,6 +175,40 @@ std::optional<std::string> sum_rows(estimator& integrator, const command_line_re
     return std::nullopt;
 }
 
+// Rows of a loop's steps kept at each end of a long run.
+constexpr std::uint64_t steps_rows_each_end = 10;
+
+// --rules in --table: the rules at each row's count (none without it).
+std::vector<rules_row> rules_of_rows(const command_line_request& request,
+                                     const std::vector<run_facts>& rows)
+{
+    std::vector<rules_row> rules;
+    if (request.rules) {
+        for (const run_facts& row : rows) {
+            rules.push_back(every_rule_value(row.a, row.b, row.n));
+        }
+    }
+    return rules;
+}
+
+std::vector<json_extras> rules_json_of_rows(const std::vector<rules_row>& rules)
+{
+    std::vector<json_extras> extras;
+    for (std::size_t i = 0; i < rules.size(); ++i) {
+        extras.push_back(rules_json(rules[i], i == 0 ? nullptr : &rules[i - 1]));
+    }
+    return extras;
+}
+
+std::vector<double> counts_of(const std::vector<run_facts>& rows)
+{
+    std::vector<double> counts;
+    for (const run_facts& row : rows) {
+        counts.push_back(row.n);
+    }
+    return counts;
+}
+
 int run_table(const command_io& io, const command_line_request& request,
               const report_style& style, const std::vector<midpoint_run>& runs)
 {
@@ -195,10 +231,14 @@ int run_table(const command_io& io, const command_line_request& request,
     if (const auto stalled = sum_rows(integrator, request, runs, rows, row)) {
         return fail(io, *stalled);
     }
+    const std::vector<rules_row> rules = rules_of_rows(request, rows);
     if (request.json) {
-        write_table_json(io.out, rows);
+        write_table_json(io.out, rows, rules_json_of_rows(rules));
     } else {
         write_table_notes(io.out, rows);
+        if (request.rules) {
+            write_rules_table(io.out, counts_of(rows), rules, style.numbers);
+        }
     }
     if (!request.json && !request.exact_sum && request.a < request.b) {
         // Where the bounds say more subintervals stop helping: the count
@@ -217,12 +257,45 @@ int run_table(const command_io& io, const command_line_request& request,
     if (request.plot.empty()) {
         return status;
     }
+    if (request.rules) {
+        const rules_plot plot{request.a, request.b, counts_of(rows), rules, request.typed};
+        return write_picture(io, write_rules_picture(request.plot, plot), status);
+    }
     return write_picture(io, write_errors_picture(request.plot, rows, request.typed), status);
+}
+
+// --steps: the loop walked again with its own operations, or the line that
+// says it is too long to walk.
+std::optional<loop_steps> steps_of(const command_line_request& request, std::string& refusal)
+{
+    walk_refusal why = walk_refusal::none;
+    loop_steps steps = walk_loop(request.a, request.b, request.n, steps_rows_each_end, why);
+    if (why == walk_refusal::stalls) {
+        refusal = stalled_step_message(request.a, request.b, request.n);
+        return std::nullopt;
+    }
+    if (why == walk_refusal::too_long) {
+        refusal = messages::steps_too_long(
+            count_text(static_cast<double>(midpoint_run(request.a, request.b, request.n)
+                                               .loop_samples())),
+            count_text(static_cast<double>(most_walked_samples)));
+        return std::nullopt;
+    }
+    return steps;
 }
 
 int run_once(const command_io& io, const command_line_request& request,
              const report_style& style, const midpoint_run& run)
 {
+    // The steps first: a loop too long to walk is refused before its sum.
+    std::optional<loop_steps> steps;
+    if (request.steps) {
+        std::string refusal;
+        steps = steps_of(request, refusal);
+        if (!steps) {
+            return fail(io, refusal);
+        }
+    }
     estimator integrator(io, request.threads, samples_of_run(run), request.exact_sum);
     run_facts facts{request.a, request.b, request.n};
     facts.estimate = integrator.estimate(run);
@@ -240,14 +313,35 @@ int run_once(const command_io& io, const command_line_request& request,
         return fail(io, messages::tolerance_missed(shortest_text(facts.error()),
                                                shortest_text(*request.tolerance)));
     }
+    const std::optional<rules_row> rules =
+        request.rules ? std::optional<rules_row>(every_rule_value(request.a, request.b, request.n))
+                      : std::nullopt;
     if (request.json) {
-        write_run_json(io.out, facts, style, request.tolerance);
+        json_extras extras = rules ? rules_json(*rules, nullptr) : json_extras{};
+        if (steps) {
+            const json_extras more = steps_json(*steps);
+            extras.insert(extras.end(), more.begin(), more.end());
+        }
+        write_run_json(io.out, facts, style, request.tolerance, extras);
     } else {
         write_run_text(io.out, facts, style, request.tolerance);
+        if (rules) {
+            write_rules_text(io.out, *rules, style.numbers);
+        }
+        if (steps) {
+            write_steps_text(io.out, *steps, style.numbers);
+        }
     }
     const int status = finish_output(io);
     if (request.plot.empty()) {
         return status;
+    }
+    if (rules) {
+        rule_shapes_plot plot{request.a, request.b, request.n, *rules, {}, request.typed};
+        for (std::size_t i = 0; i < rules->size(); ++i) {
+            plot.reasons[i] = refusal_words((*rules)[i].refusal);
+        }
+        return write_picture(io, write_rule_shapes_picture(request.plot, plot), status);
     }
     return write_picture(io, write_rectangles_picture(request.plot, facts, run, request.typed),
                          status);

@@ -35,6 +35,14 @@ double ratio(const run_facts* previous, const run_facts& facts)
     return previous == nullptr ? NAN : previous->method_error() / facts.method_error();
 }
 
+// Members that are JSON already, in their order.
+void json_members(json_object& json, const json_extras& extras)
+{
+    for (const auto& [key, text] : extras) {
+        json.json(key, text);
+    }
+}
+
 void json_errors(json_object& json, const run_facts& facts)
 {
     json.number("area", facts.area.to_double());
@@ -101,7 +109,7 @@ void write_run_text(std::ostream& out, const run_facts& facts, const report_styl
 }
 
 void write_run_json(std::ostream& out, const run_facts& facts, const report_style& style,
-                    std::optional<double> tolerance)
+                    std::optional<double> tolerance, const json_extras& extras)
 {
     {
         json_object json(out);
@@ -123,6 +131,7 @@ void write_run_json(std::ostream& out, const run_facts& facts, const report_styl
         if (style.error && tolerance) {
             json.number("error_bound", facts.bound.total + facts.rounding_bound);
         }
+        json_members(json, extras);
     }
     out << '\n';
 }
@@ -191,7 +200,8 @@ void write_table_notes(std::ostream& out, const std::vector<run_facts>& rows)
     }
 }
 
-void write_table_json(std::ostream& out, const std::vector<run_facts>& rows)
+void write_table_json(std::ostream& out, const std::vector<run_facts>& rows,
+                      const std::vector<json_extras>& extras)
 {
     out << "[\n";
     for (std::size_t i = 0; i < rows.size(); ++i) {
@@ -203,6 +213,9 @@ void write_table_json(std::ostream& out, const std::vector<run_facts>& rows)
             json.number("estimate", rows[i].estimate);
             json_errors(json, rows[i]);
             json.number("ratio", ratio(i == 0 ? nullptr : &rows[i - 1], rows[i]));
+            if (i < extras.size()) {
+                json_members(json, extras[i]);
+            }
         }
         out << (i + 1 < rows.size() ? ",\n" : "\n");
     }

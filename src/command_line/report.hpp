@@ -7,6 +7,8 @@
 
 #include <iosfwd>
 #include <optional>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace calkowanie {
@@ -19,12 +21,16 @@ struct report_style {
     std::optional<typed_limits> typed;
 };
 
+// Members a report adds to a run's JSON object, after its own: each a key
+// and the JSON text of its value (--rules, --steps).
+using json_extras = std::vector<std::pair<std::string, std::string>>;
+
 // One run.  Without --error or --tolerance, just the estimate on a line, as
 // the dialogue prints it; otherwise one "name: value" line each.
 void write_run_text(std::ostream& out, const run_facts& facts, const report_style& style,
                     std::optional<double> tolerance);
 void write_run_json(std::ostream& out, const run_facts& facts, const report_style& style,
-                    std::optional<double> tolerance);
+                    std::optional<double> tolerance, const json_extras& extras = {});
 
 // --table: a header, then one row a count, written as each run ends.
 void write_table_header(std::ostream& out, const report_style& style);
@@ -34,6 +40,8 @@ void write_table_row(std::ostream& out, const run_facts& facts, const run_facts*
 // After the text table: a line for each row whose loop took other samples
 // than the rule.
 void write_table_notes(std::ostream& out, const std::vector<run_facts>& rows);
-void write_table_json(std::ostream& out, const std::vector<run_facts>& rows);
+// `extras`, if not empty, holds one row's members each.
+void write_table_json(std::ostream& out, const std::vector<run_facts>& rows,
+                      const std::vector<json_extras>& extras = {});
 
 }  // namespace calkowanie

@@ -345,6 +345,19 @@ std::string exact_sum_too_long(const std::string& count, const std::string& step
            spelled(" kroków (punktów albo półobrotów), za długo; zmniejsz N albo zawęź przedział");
 }
 
+std::string steps_of_one_loop()
+{
+    return spelled("błąd: opcja --steps pokazuje pętlę jednego przebiegu: nie łączy się z "
+                   "--table ani z --exact-sum");
+}
+
+std::string steps_too_long(const std::string& samples, const std::string& most)
+{
+    return spelled("błąd: pętla ma ") + samples +
+           spelled(" próbek, za dużo, by ją przejść krok po kroku (najwyżej ") + most +
+           spelled("); zmniejsz N");
+}
+
 std::string threads_cut(unsigned asked, unsigned usable)
 {
     return spelled("uwaga: liczba wątków ") + std::to_string(asked) + " zmniejszona do " +

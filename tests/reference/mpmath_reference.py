@@ -47,12 +47,24 @@ def midpoint_sum(a, b, n, direct_points=70000, most_stretches=None):
     c = mpf(a) + h / 2
     if count <= direct_points:
         return h * sum(fabs(sin(c + k * h)) for k in range(count))
-    g = h - floor(h / pi + 0.5) * pi
+    total = progression_sum(c, h, count, most_stretches)
+    return None if total is None else h * total
+
+
+def progression_sum(c, g, count, most_stretches=None):
+    """sum over k < count of |sin(c + k g)| by the closed form over each
+    stretch between multiples of pi.  |sin| has period pi, so the first point
+    and the step are taken less whole multiples of pi first, and a step that
+    is then negative is walked mirrored.  None when the stretches are more
+    than `most_stretches`."""
+    if count <= 0:
+        return mpf(0)
+    g = g - floor(g / pi + 0.5) * pi
     c = c - floor(c / pi) * pi
     if g < 0:
         c, g = -c, -g
     if g == 0:
-        return h * count * fabs(sin(c))
+        return count * fabs(sin(c))
     first, last = int(floor(c / pi)), int(floor((c + (count - 1) * g) / pi))
     if most_stretches is not None and last - first > most_stretches:
         return None
@@ -66,4 +78,4 @@ def midpoint_sum(a, b, n, direct_points=70000, most_stretches=None):
             total += fabs(sum_of_sines(c, g, p, q))
             p = q + 1
         j += 1
-    return h * total
+    return total

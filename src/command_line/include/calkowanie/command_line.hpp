@@ -31,6 +31,9 @@ struct command_line_request {
     bool json = false;
     // --exact-sum: the rule's own value, rounded once, instead of the loop.
     bool exact_sum = false;
+    // --rules: every rule side by side; --steps: the loop step by step.
+    bool rules = false;
+    bool steps = false;
     // 0: the integrator's own choice.
     unsigned threads = 0;
     // --plot FILE: where the picture goes; empty, no picture.

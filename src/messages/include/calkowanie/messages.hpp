@@ -106,6 +106,11 @@ std::string tolerance_out_of_reach(const std::string& tolerance, const std::stri
 std::string tolerance_missed(const std::string& error, const std::string& tolerance);
 // An exact sum that would take too many steps (points or half-turns).
 std::string exact_sum_too_long(const std::string& count, const std::string& steps);
+// --steps lists the loop of one run: not the rows of --table, nor the
+// exact sum, which has no loop.
+std::string steps_of_one_loop();
+// A loop too long to list step by step (`most` samples at the most).
+std::string steps_too_long(const std::string& samples, const std::string& most);
 // More threads asked for than the process may use: a warning, the run goes on.
 std::string threads_cut(unsigned asked, unsigned usable);
 

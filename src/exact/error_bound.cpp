@@ -79,20 +79,6 @@ kinks_count kinks_inside(double a, const double_double& width)
     return count;
 }
 
-// (b - a) / n; near the top of the range the division runs on the
-// difference scaled down, as a quotient times n may round past the largest
-// double there.
-double_double step_of(double a, double b, double n)
-{
-    const double_double difference = two_difference(b, a);
-    if (std::fabs(difference.hi) <= 0x1p1000) {
-        return difference / n;
-    }
-    const double_double scaled =
-        double_double(difference.hi * 0x1p-8, difference.lo * 0x1p-8) / n;
-    return {scaled.hi * 0x1p8, scaled.lo * 0x1p8};
-}
-
 // A double-double of arithmetic on exact doubles (a difference, a quotient):
 // within 2^-100 of itself and a few units of the smallest double.
 double above(const double_double& v)
@@ -109,6 +95,19 @@ double whole_count_bound(double width, double kinks, double n)
 }
 
 }  // namespace
+
+// Near the top of the range the division runs on the difference scaled
+// down, as a quotient times n may round past the largest double there.
+double_double step_of(double a, double b, double n)
+{
+    const double_double difference = two_difference(b, a);
+    if (std::fabs(difference.hi) <= 0x1p1000) {
+        return difference / n;
+    }
+    const double_double scaled =
+        double_double(difference.hi * 0x1p-8, difference.lo * 0x1p-8) / n;
+    return {scaled.hi * 0x1p8, scaled.lo * 0x1p8};
+}
 
 method_error_bound midpoint_error_bound(double a, double b, double n)
 {

@@ -3,6 +3,7 @@
 // two multiples of pi at a time by the closed form there.
 #include "calkowanie/exact_values.hpp"
 
+#include "exact_parts.hpp"
 #include "midpoint_points.hpp"
 
 #include <cmath>
@@ -32,6 +33,11 @@ double midpoint_samples(double n)
 
 double_double exact_midpoint_sum(double a, double b, double n)
 {
+    return midpoint_sum_and_kinks(a, b, n, nullptr);
+}
+
+double_double midpoint_sum_and_kinks(double a, double b, double n, double_double* kinks)
+{
     if (std::isnan(a) || std::isnan(b) || std::isnan(n)) {
         return std::numeric_limits<double>::quiet_NaN();
     }
@@ -44,7 +50,7 @@ double_double exact_midpoint_sum(double a, double b, double n)
     }
     if (b < a) {
         // |sin| is even: the mirrored range, walked forwards, negated.
-        return -exact_midpoint_sum(-a, -b, n);
+        return -midpoint_sum_and_kinks(-a, -b, n, kinks);
     }
     if (std::fmax(std::fabs(a), std::fabs(b)) < below_every_double) {
         return 0.0;
@@ -52,10 +58,10 @@ double_double exact_midpoint_sum(double a, double b, double n)
     if (samples == n && a + b < 0.0) {
         // A whole count has the mirrored range's points, mirrored: one way of
         // working it out for both keeps their values the same to the bit.
-        return exact_midpoint_sum(-b, -a, n);
+        return midpoint_sum_and_kinks(-b, -a, n, kinks);
     }
     const midpoint_points points(a, b, n);
-    return points.width_step() * sum_of_abs_sines(points.progression(samples));
+    return points.width_step() * sum_of_abs_sines(points.progression(samples), kinks);
 }
 
 double exact_midpoint_sum_steps(double a, double b, double n)

@@ -119,7 +119,15 @@ landing land(const turn_fraction& angle, const turn_fraction& step, double lengt
     return next.below(step) ? landing::at_stretch_end : landing::past;
 }
 
-double_double sum_far_from_zero(const point_progression& points)
+// The kink term of one multiple of pi e half-turns from its cell's nearer
+// edge (sum_of_abs_sines, method_error.cpp).
+void add_kink(double_double* kinks, const double_double& e)
+{
+    const double_double s = sin_half_turns(abs(e) * 0.5);
+    *kinks = *kinks + s * s;
+}
+
+double_double sum_far_from_zero(const point_progression& points, double_double* kinks)
 {
     const bool backwards = points.step.centred() < 0.0;
     const turn_fraction step = backwards ? -points.step : points.step;
@@ -127,6 +135,14 @@ double_double sum_far_from_zero(const point_progression& points)
     const double_double g = abs(step.centred());  // in [0, 1/2]
     stretch_sums sums(g);
     const double count = points.count;
+    if (kinks != nullptr) {
+        // A multiple of pi at or after the first cell's left edge, up to the
+        // first point: its nearer edge is the left one.
+        const double_double first = angle.centred();
+        if (!(first < 0.0) && first < g * 0.5) {
+            add_kink(kinks, g * 0.5 - first);
+        }
+    }
     for (double p = 0.0; p < count;) {
         const double left = count - p;
         const double_double centred = angle.centred();
@@ -143,14 +159,25 @@ double_double sum_far_from_zero(const point_progression& points)
                 guess = ceil(to_kink / g).to_double();
             }
             length = std::fmin(std::fmax(guess, 1.0), left);
+            landing where = landing::past;
             for (;;) {
-                const landing where = land(angle, step, length, next);
+                where = land(angle, step, length, next);
                 if (where == landing::past && length > 1.0) {
                     length -= 1.0;
                 } else if (where == landing::short_of_kink && length < left) {
                     length += 1.0;
                 } else {
                     break;
+                }
+            }
+            // The multiple of pi between point p + length - 1 and point
+            // p + length (which may lie past the last point): it lies in the
+            // cell of the nearer one, e from the edge between them, and is
+            // inside the last cell only if nearer the last point.
+            if (kinks != nullptr && where == landing::at_stretch_end) {
+                const double_double past = next.centred();
+                if (length < left || g * 0.5 < past) {
+                    add_kink(kinks, past - g * 0.5);
                 }
             }
         }
@@ -165,7 +192,7 @@ double_double sum_far_from_zero(const point_progression& points)
 // splits them in two stretches at most.  Each stretch's middle point,
 // (x_p + x_q) / 2, lies on the stretch's side of 0 at least half as far out
 // as its outer end.
-double_double sum_near_zero(const point_progression& points)
+double_double sum_near_zero(const point_progression& points, double_double* kinks)
 {
     const double_double& first = points.first_point;
     const double_double& d = points.step_point;
@@ -183,6 +210,11 @@ double_double sum_near_zero(const point_progression& points)
         }
     }
     const double_double g = d * inverse_pi_dd();
+    if (kinks != nullptr && first - d * 0.5 < 0.0 && 0.0 < point(count - 0.5)) {
+        // 0 lies inside the cells, beside the edge between the points on
+        // either side of it.
+        add_kink(kinks, point(below - 0.5) * inverse_pi_dd());
+    }
     stretch_sums sums(g);
     if (below > 0.0) {
         sums.add(below, point((below - 1.0) * 0.5) * inverse_pi_dd());
@@ -195,16 +227,27 @@ double_double sum_near_zero(const point_progression& points)
 
 }  // namespace
 
-double_double sum_of_abs_sines(const point_progression& points)
+double_double sum_of_abs_sines(const point_progression& points, double_double* kinks)
 {
     if (!(points.count > 0.0)) {
         return 0.0;
     }
     if (points.count == 1.0) {
-        return abs(sin_half_turns(points.near_zero ? points.first_point * inverse_pi_dd()
-                                                   : points.first.centred()));
+        const double_double angle = points.near_zero ? points.first_point * inverse_pi_dd()
+                                                     : points.first.centred();
+        if (kinks != nullptr) {
+            // The one cell holds a multiple of pi if its point lies within
+            // half a step of it.
+            const double_double half_step =
+                (points.near_zero ? points.step_point * inverse_pi_dd() : points.step.centred()) *
+                0.5;
+            if (abs(angle) < half_step) {
+                add_kink(kinks, half_step - abs(angle));
+            }
+        }
+        return abs(sin_half_turns(angle));
     }
-    return points.near_zero ? sum_near_zero(points) : sum_far_from_zero(points);
+    return points.near_zero ? sum_near_zero(points, kinks) : sum_far_from_zero(points, kinks);
 }
 
 double stretches_of(const point_progression& points)

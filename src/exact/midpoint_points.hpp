@@ -29,7 +29,14 @@ struct point_progression {
 
 // sum over k < count of |sin x_k|.  It walks the progression a stretch at a
 // time, a stretch being the points between two multiples of pi.
-double_double sum_of_abs_sines(const point_progression& points);
+//
+// Given `kinks`, it also adds there, for the rule's cells (each point the
+// middle of a cell one step wide), the sum over the multiples of pi strictly
+// inside the cells of sin^2(pi e / 2), e the half-turns from the multiple to
+// the nearer edge of its cell (method_error.cpp).  Only for steps d with
+// 0 < d < pi / 2, where a cell holds one multiple at most and the walk's
+// angles are the points' own, unmirrored.
+double_double sum_of_abs_sines(const point_progression& points, double_double* kinks = nullptr);
 
 // The stretches that walk takes, roughly: its cost.
 double stretches_of(const point_progression& points);

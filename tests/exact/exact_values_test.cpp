@@ -57,6 +57,31 @@ TEST(ExactMidpointSum, MatchesMpmath)
     }
 }
 
+// The method's error is a number of its own: to about 2^-84 of itself where
+// it is far below what S and A are known to (1e-40 of them and less), down
+// to the subnormals, within its bound and of its own sign, and the same
+// taken backwards for a whole count; S beside it is the exact sum's, to the bit.
+TEST(MethodError, MatchesMpmathAtEveryStep)
+{
+    for (const auto& c : method_error_cases) {
+        SCOPED_TRACE(testing::Message() << "a=" << c.a << " b=" << c.b << " n=" << c.n);
+        const rule_values got = exact_midpoint_sum_and_error(c.a, c.b, c.n);
+        const double_double expected{c.expected_hi, c.expected_lo};
+        EXPECT_LE(std::fabs((got.method_error - expected).to_double()),
+                  1e-24 * std::fabs(c.expected_hi) + absolute_floor);
+        EXPECT_EQ(got.method_error.to_double(), c.expected_hi);
+        EXPECT_LE(std::fabs(c.expected_hi), midpoint_error_bound(c.a, c.b, c.n).total);
+        const double_double sum = exact_midpoint_sum(c.a, c.b, c.n);
+        EXPECT_EQ(got.sum.hi, sum.hi);
+        EXPECT_EQ(got.sum.lo, sum.lo);
+        if (c.n == std::floor(c.n)) {
+            // A whole count's points taken backwards are the same points.
+            const rule_values backwards = exact_midpoint_sum_and_error(c.b, c.a, c.n);
+            EXPECT_EQ(backwards.method_error.to_double(), -c.expected_hi);
+        }
+    }
+}
+
 // |sin| is even, so a range and its mirror have the same area and, for a
 // whole count, the same points mirrored: the values must agree to the bit,
 // or a report would show two errors for one question.

@@ -54,6 +54,18 @@ double midpoint_samples(double n);
 // for short ranges.  Counts above 2^52 give NaN.
 double_double exact_midpoint_sum(double a, double b, double n);
 
+// The exact midpoint sum S and the method's error S - A beside it, the
+// latter worked out as a number of its own (method_error.cpp): for steps
+// up to 1, within 2^-84 of the sizes of the terms it is made of (the
+// curvature's, the kinks', the overhang's) and 2^-1068, however small it
+// is against S; above, S - A itself.  The same cost as the exact sum.
+struct rule_values {
+    double_double sum;
+    double_double method_error;
+};
+
+rule_values exact_midpoint_sum_and_error(double a, double b, double n);
+
 // The steps exact_midpoint_sum takes for these arguments (about a
 // microsecond each): the smaller of the points and twice the half-turns
 // they move through, as above.  Cheap to ask.

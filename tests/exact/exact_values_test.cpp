@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <ostream>
+#include <utility>
 
 using namespace calkowanie;
 
@@ -177,6 +178,25 @@ TEST(MethodErrorBound, HoldsForTinyLimits)
             (exact_midpoint_sum(s, 2 * s, 2.5) - exact_area(s, 2 * s)).to_double();
         EXPECT_LE(std::fabs(fractional_error), fractional.total);
     }
+}
+
+// Where the range is a finite double the bound is finite: its parts near
+// the largest double sum past it, but |S - A| is at most the width (both lie
+// between 0 and it), which the total is cut to.  mpmath: S - A is
+// 1.13239e+304 on the first.
+TEST(MethodErrorBound, FiniteWhereTheRangeIs)
+{
+    constexpr double largest = 1.7976931348623157e308;
+    for (const double n : {100.0, 3.0, 100.5}) {
+        SCOPED_TRACE(testing::Message() << "n=" << n);
+        for (const auto& [a, b] : {std::pair{-largest, 0.0}, std::pair{0.0, largest}}) {
+            const double total = midpoint_error_bound(a, b, n).total;
+            EXPECT_TRUE(std::isfinite(total));
+            EXPECT_LE(std::fabs(exact_midpoint_sum_and_error(a, b, n).method_error.to_double()),
+                      total);
+        }
+    }
+    EXPECT_LE(1.13239e+304, midpoint_error_bound(-largest, 0.0, 100).total);
 }
 
 TEST(SmallestCountWithin, SolvesTheBoundForTheCount)

@@ -255,6 +255,10 @@ constexpr double most_exact_sum_steps = 3e7;
 
 std::optional<std::string> refuse_exact_sum(double a, double b, double n)
 {
+    if (n > most_exact_sum_samples) {
+        return messages::exact_sum_count_too_large('"' + shortest_text(n) + '"',
+                                                   count_text(most_exact_sum_samples));
+    }
     const double steps = exact_midpoint_sum_steps(a, b, n);
     if (!(steps > most_exact_sum_steps)) {
         return std::nullopt;

@@ -13,7 +13,10 @@ namespace calkowanie {
 
 namespace {
 
-constexpr double largest_count = 0x1p52;
+// Up to 2^53 every count of points, every stretch's length and every sum
+// of them is a whole double, and 2 k + 1 < 2^54 keeps the points' angles
+// within 2^-190 (midpoint_points.hpp).
+constexpr double largest_count = most_exact_sum_samples;
 
 // Below this size both the true area and the exact sum are below 2^-1075
 // (|sin x| <= |x|, so each is at most about 18 (max |a|, |b|)^2): 0 is

@@ -210,17 +210,23 @@ double_double sum_near_zero(const point_progression& points, double_double* kink
         }
     }
     const double_double g = d * inverse_pi_dd();
-    if (kinks != nullptr && first - d * 0.5 < 0.0 && 0.0 < point(count - 0.5)) {
+    if (kinks != nullptr && first - d * 0.5 < 0.0 && 0.0 < point(count) - d * 0.5) {
         // 0 lies inside the cells, beside the edge between the points on
         // either side of it.
-        add_kink(kinks, point(below - 0.5) * inverse_pi_dd());
+        add_kink(kinks, (point(below) - d * 0.5) * inverse_pi_dd());
     }
     stretch_sums sums(g);
     if (below > 0.0) {
         sums.add(below, point((below - 1.0) * 0.5) * inverse_pi_dd());
     }
     if (below < count) {
-        sums.add(count - below, point((below + count - 1.0) * 0.5) * inverse_pi_dd());
+        // The middle index, (below + count - 1) / 2, is a double up to 2^53;
+        // past that it is taken as a double-double.
+        const double last = count - 1.0;
+        const double_double middle = below + last <= 0x1p53
+                                         ? point((below + last) * 0.5)
+                                         : first + (dd_detail::two_sum(below, last) * 0.5) * d;
+        sums.add(count - below, middle * inverse_pi_dd());
     }
     return sums.total();
 }

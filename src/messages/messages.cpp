@@ -344,6 +344,14 @@ std::string exact_sum_too_long(const std::string& count, const std::string& step
            spelled(" kroków (punktów albo półobrotów), za długo; zmniejsz N albo zawęź przedział");
 }
 
+std::string exact_sum_count_too_large(const std::string& quoted_n, const std::string& most)
+{
+    return error(name_of(asked::count)) + quoted_n +
+           spelled(": suma dokładna liczy najwyżej ") + most +
+           spelled(" przedziałów (2^53, dalej nie każda liczba całkowita jest liczbą double);"
+                   " zmniejsz N");
+}
+
 std::string threads_cut(unsigned asked, unsigned usable)
 {
     return spelled("uwaga: liczba wątków ") + std::to_string(asked) + " zmniejszona do " +

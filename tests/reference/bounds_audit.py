@@ -195,7 +195,7 @@ def fine_case(rng):
     b = a + width
     if not b > a:
         b = math.nextafter(a, math.inf)
-    n = float(round(10 ** rng.uniform(3, 15.6)))
+    n = float(round(10 ** rng.uniform(3, 15.95)))  # up to 2^53, the exact sum's most
     if rng.random() < 0.3:
         n += 0.5
     return a, b, n

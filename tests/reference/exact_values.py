@@ -118,6 +118,12 @@ SUM_CASES = [
     # Tiny limits, with a point on the kink at 0 and a fractional count.
     (-1e-100, 1e-100, 5.0),
     (1e-90, 2e-90, 2.5),
+    # Counts up to 2^53, the most the exact sum takes: across the kink at 0,
+    # across one far from it, and one below the top.
+    (-1.0, 2.0, 2.0 ** 53),
+    (3.0, 3.2, 9e15),
+    (0.0, 1.0, 4.6e15),
+    (-0.3, 0.7, 2.0 ** 53 - 1),
 ]
 
 # (a, b, n): the method's error S - A where it is far below what S and A
@@ -138,6 +144,8 @@ METHOD_CASES = [
     (0.5, 6.3, 99999.5),
     (-2.0, 3.0, 100000.0),
     (0.0, 100.0, 50.0),
+    (-1.0, 2.0, 2.0 ** 53),
+    (3.0, 3.2, 9e15),
 ]
 
 BRUTE_FORCE_LIMIT = 70000

@@ -51,8 +51,12 @@ double midpoint_samples(double n);
 // proportion to the smaller of the number of points and the number of
 // half-turns the points move through once the step is taken back to at most
 // half a turn (|sin| has period pi), so counts of 10^12 and more are cheap
-// for short ranges.  Counts above 2^52 give NaN.
+// for short ranges.  Counts above most_exact_sum_samples give NaN.
 double_double exact_midpoint_sum(double a, double b, double n);
+
+// The most points the exact sum takes: 2^53, beyond which not every whole
+// number is a double.
+constexpr double most_exact_sum_samples = 0x1p53;
 
 // The exact midpoint sum S and the method's error S - A beside it, the
 // latter worked out as a number of its own (method_error.cpp): for steps

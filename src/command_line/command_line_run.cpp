@@ -255,9 +255,10 @@ constexpr double most_exact_sum_steps = 3e7;
 
 std::optional<std::string> refuse_exact_sum(double a, double b, double n)
 {
-    if (n > most_exact_sum_samples) {
-        return messages::exact_sum_count_too_large('"' + shortest_text(n) + '"',
-                                                   count_text(most_exact_sum_samples));
+    if (!exact_sum_takes(a, b, n)) {
+        return messages::exact_sum_count_too_large(
+            '"' + shortest_text(n) + '"', count_text(most_exact_sum_samples),
+            format_number(exact_sum_smallest_long_step(), number_format{2, false}));
     }
     const double steps = exact_midpoint_sum_steps(a, b, n);
     if (!(steps > most_exact_sum_steps)) {

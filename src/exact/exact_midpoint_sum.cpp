@@ -15,7 +15,8 @@ namespace {
 
 // Up to 2^53 every count of points, every stretch's length and every sum
 // of them is a whole double, and 2 k + 1 < 2^54 keeps the points' angles
-// within 2^-190 (midpoint_points.hpp).
+// within 2^-190 (midpoint_points.hpp).  Beyond, the walk far from zero
+// would need more: its counts and the multiples of the step's angle.
 constexpr double largest_count = most_exact_sum_samples;
 
 // Below this size both the true area and the exact sum are below 2^-1075
@@ -23,7 +24,28 @@ constexpr double largest_count = most_exact_sum_samples;
 // their double, and a double-double could not hold them anyway.
 constexpr double below_every_double = 0x1p-545;
 
+// Past 2^53 points only ranges within [-1, 1] are summed (two stretches at
+// most, their lengths whole numbers in double-double, up to 2^100 so that
+// one point more or less is told apart), and only with a step whose
+// double-double keeps all its bits.
+constexpr double smallest_long_step = 0x1p-960;
+constexpr double most_long_samples = 0x1p100;
+
 }  // namespace
+
+bool exact_sum_takes(double a, double b, double n)
+{
+    if (!(midpoint_samples(n) > largest_count)) {
+        return true;
+    }
+    return n <= most_long_samples && std::fabs(a) <= 1.0 && std::fabs(b) <= 1.0 &&
+           std::fabs(b - a) / n >= smallest_long_step;
+}
+
+double exact_sum_smallest_long_step()
+{
+    return smallest_long_step;
+}
 
 double midpoint_samples(double n)
 {
@@ -48,7 +70,7 @@ double_double midpoint_sum_and_kinks(double a, double b, double n, double_double
     if (samples == 0.0 || a == b) {
         return 0.0;
     }
-    if (samples > largest_count || !std::isfinite(a) || !std::isfinite(b)) {
+    if (!exact_sum_takes(a, b, n) || !std::isfinite(a) || !std::isfinite(b)) {
         return std::numeric_limits<double>::quiet_NaN();
     }
     if (b < a) {
@@ -74,7 +96,7 @@ double exact_midpoint_sum_steps(double a, double b, double n)
         std::fmax(std::fabs(a), std::fabs(b)) < below_every_double) {
         return 0.0;
     }
-    if (samples > largest_count || !std::isfinite(a) || !std::isfinite(b)) {
+    if (!exact_sum_takes(a, b, n) || !std::isfinite(a) || !std::isfinite(b)) {
         return 0.0;
     }
     const midpoint_points points(b < a ? -a : a, b < a ? -b : b, n);

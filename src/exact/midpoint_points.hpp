@@ -25,7 +25,18 @@ struct point_progression {
     // Near zero: x_0 and d.
     double_double first_point;
     double_double step_point;
+    // The rule's a, b and n, for its points and cells' edges worked out
+    // exactly (rule_position); n = 0 for a progression of doubles.
+    double rule_a = 0.0;
+    double rule_b = 0.0;
+    double rule_n = 0.0;
 };
+
+// The rule's point a + j h = (a (2 n - J) + b J) / (2 n), J = 2 j a whole
+// number below 2^106 in double-double (an edge for J even, a midpoint for J
+// odd), with the numerator summed exactly: within 2^-104 of itself however
+// near 0 it lies, where a + j h in double-double would be off by 2^-106 |a|.
+double_double rule_position(double a, double b, double n, const double_double& twice_j);
 
 // sum over k < count of |sin x_k|.  It walks the progression a stretch at a
 // time, a stretch being the points between two multiples of pi.
@@ -62,6 +73,8 @@ public:
 private:
     static constexpr int most_terms = 28;
     double a_;
+    double b_;
+    double n_;
     bool near_zero_;          // |a|, |b| <= 1
     double terms_[most_terms] = {};
     int term_count_ = 0;

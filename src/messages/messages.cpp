@@ -344,12 +344,14 @@ std::string exact_sum_too_long(const std::string& count, const std::string& step
            spelled(" kroków (punktów albo półobrotów), za długo; zmniejsz N albo zawęź przedział");
 }
 
-std::string exact_sum_count_too_large(const std::string& quoted_n, const std::string& most)
+std::string exact_sum_count_too_large(const std::string& quoted_n, const std::string& most,
+                                      const std::string& least_step)
 {
     return error(name_of(asked::count)) + quoted_n +
-           spelled(": suma dokładna liczy najwyżej ") + most +
-           spelled(" przedziałów (2^53, dalej nie każda liczba całkowita jest liczbą double);"
-                   " zmniejsz N");
+           spelled(": suma dokładna liczy ponad ") + most +
+           spelled(" (2^53) przedziałów tylko na przedziale w [-1, 1], najwyżej 2^100"
+                   " (około 1.3e30) i przy kroku (koniec - początek) / liczba przedziałów od ") +
+           least_step + spelled("; zmniejsz N");
 }
 
 std::string threads_cut(unsigned asked, unsigned usable)

@@ -210,6 +210,8 @@ def tiny_fine_case(rng):
     n = float(round(10 ** rng.uniform(2, 15)))
     if rng.random() < 0.3:
         n += 0.5
+    elif rng.random() < 0.3:
+        n = float(10 ** rng.uniform(16, 30))  # past 2^53: only --exact-sum, near zero
     return a, b, n
 
 

@@ -124,6 +124,11 @@ SUM_CASES = [
     (3.0, 3.2, 9e15),
     (0.0, 1.0, 4.6e15),
     (-0.3, 0.7, 2.0 ** 53 - 1),
+    # Beyond 2^53, within [-1, 1] only: the two stretches' lengths are no
+    # doubles.
+    (0.0, 1.0, 1e16),
+    (-1.0, 1.0, 1e20),
+    (-0.1, 0.3, 1.2e30),
 ]
 
 # (a, b, n): the method's error S - A where it is far below what S and A
@@ -146,6 +151,8 @@ METHOD_CASES = [
     (0.0, 100.0, 50.0),
     (-1.0, 2.0, 2.0 ** 53),
     (3.0, 3.2, 9e15),
+    (-0.25, 0.5, 3e17),
+    (-0.1, 0.3, 1.2e30),
 ]
 
 BRUTE_FORCE_LIMIT = 70000

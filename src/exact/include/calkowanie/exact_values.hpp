@@ -51,12 +51,16 @@ double midpoint_samples(double n);
 // proportion to the smaller of the number of points and the number of
 // half-turns the points move through once the step is taken back to at most
 // half a turn (|sin| has period pi), so counts of 10^12 and more are cheap
-// for short ranges.  Counts above most_exact_sum_samples give NaN.
+// for short ranges.  Counts exact_sum_takes refuses give NaN.
 double_double exact_midpoint_sum(double a, double b, double n);
 
-// The most points the exact sum takes: 2^53, beyond which not every whole
-// number is a double.
+// The exact sum takes any count up to 2^53 (beyond which not every whole
+// number is a double); more, up to 2^100, only on ranges within [-1, 1]
+// (where the one kink, 0, splits the points in two stretches at most) with a
+// step of at least exact_sum_smallest_long_step() (2^-960, about 1e-289).
 constexpr double most_exact_sum_samples = 0x1p53;
+bool exact_sum_takes(double a, double b, double n);
+double exact_sum_smallest_long_step();
 
 // The exact midpoint sum S and the method's error S - A beside it, the
 // latter worked out as a number of its own (method_error.cpp): for steps

@@ -107,7 +107,8 @@ std::string tolerance_missed(const std::string& error, const std::string& tolera
 // An exact sum that would take too many steps (points or half-turns).
 std::string exact_sum_too_long(const std::string& count, const std::string& steps);
 // --exact-sum with more subintervals than it can take.
-std::string exact_sum_count_too_large(const std::string& quoted_n, const std::string& most);
+std::string exact_sum_count_too_large(const std::string& quoted_n, const std::string& most,
+                                      const std::string& least_step);
 // More threads asked for than the process may use: a warning, the run goes on.
 std::string threads_cut(unsigned asked, unsigned usable);
 

@@ -238,7 +238,8 @@ std::optional<double> choose_count(const command_line_request& request, std::str
     if (!std::isnan(choice.count)) {
         return choice.count;
     }
-    refusal = std::isnan(choice.least_error)
+    // A least bound of infinity promises nothing: no number to offer.
+    refusal = !std::isfinite(choice.least_error)
                   ? messages::tolerance_out_of_reach(shortest_text(tolerance), "", "",
                                                      request.exact_sum)
                   : messages::tolerance_out_of_reach(

@@ -86,6 +86,7 @@ def users_manual_options(markdown):
 
 # The sources whose texts are printed lines, and the console's spelling.
 PRINTED_SOURCES = ["src/messages/messages.cpp", "src/command_line/report.cpp",
+                   "src/command_line/command_line_run.cpp",
                    "src/dialogue/dialogue.cpp", "src/terminal/progress_line.cpp"]
 CONSOLE_LETTERS = str.maketrans({"ą": "a", "ć": "c", "ę": "e", "ł": "l", "ń": "n", "ó": "o",
                                  "ś": "s", "ź": "z", "ż": "z", "Ą": "A", "Ć": "C", "Ę": "E",
@@ -99,6 +100,7 @@ def printed_pieces(source):
     label's part or an escape sequence), comments left out."""
     code = "\n".join(line for line in source.splitlines()
                      if not line.lstrip().startswith(("//", "#include")))
+    code = re.sub(r"'(?:[^'\\]|\\.)'", "''", code)  # character literals ('"')
     for literal in STRING_LITERAL.findall(code):
         text = literal.replace("\\n", " ").replace('\\"', '"').translate(CONSOLE_LETTERS)
         text = " ".join(text.replace("π", "pi").split())

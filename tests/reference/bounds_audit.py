@@ -6,7 +6,9 @@
 Random runs across every binade (limits from the subnormals to 1e300),
 fractional counts (k + 1/2 among them), ranges where the loop's points drift
 (large |x|, steps of a few units of the points' last place), tiny limits
-around zero, points near multiples of pi, and the cases that once fell short;
+around zero, points near multiples of pi, very fine steps (counts to 2^53)
+and tiny ranges with fine steps (counts past 2^53 near zero, for the exact
+sum only), and the cases that once fell short;
 each run with --json --error, with --exact-sum, as text, and some with
 --tolerance.  The expected values come from mpmath alone:
 
@@ -24,7 +26,9 @@ each value worked out twice, the second time with 96 more bits, and the two
 required to agree far below what is checked.  Then every reported value must
 be within its stated accuracy (exact_values.hpp: the area and the exact sum
 to 2^-86 of themselves, 2^-1070, and for the sum 2^-190 of N |h|, each
-printed value within half a unit of its double), every bound must hold, the
+printed value within half a unit of its double; the method's error also to
+six digits of itself, down to 2^-1068, and never of the other sign), every
+bound must hold (the method's also above the printed method error), the
 estimate and the area must print differently wherever they differ as
 doubles, and nothing the rule cannot give may be printed with status 0.
 

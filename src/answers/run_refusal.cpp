@@ -59,9 +59,6 @@ std::optional<std::string> refuse_rule_run(double a, double b, double n)
     if (!(n > 0.5)) {
         return messages::count_too_small(quoted(n), quoted(b));
     }
-    if ((b - a) / n == 0.0) {
-        return stalled_step_message(a, b, n);
-    }
     return std::nullopt;
 }
 
@@ -72,6 +69,11 @@ std::optional<std::string> refuse_run(double a, double b, double n)
     }
     if (a == b) {
         return std::nullopt;
+    }
+    // A step that is 0 as a double never moves the loop's point (the exact
+    // sum takes the step as a real number, and is not stopped by it).
+    if ((b - a) / n == 0.0) {
+        return stalled_step_message(a, b, n);
     }
     // The loop's own verdict, from the run the sums describe: the rule has a
     // midpoint below b, but the double a + h/2 may round to b or past it,

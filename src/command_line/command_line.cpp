@@ -240,10 +240,13 @@ void restart_getopt()
     getopt_long(1, no_words, short_options, long_options, nullptr);
 }
 
+// Every value an option was given, in order: the last one counts, and every
+// one is checked, so that a bad value is refused also where a later one
+// would replace it ("-j abc -j 2").
 struct option_values {
-    std::optional<std::string> digits;
-    std::optional<std::string> tolerance;
-    std::optional<std::string> threads;
+    std::vector<std::string> digits;
+    std::vector<std::string> tolerance;
+    std::vector<std::string> threads;
     std::string plot;
     std::vector<std::string> numbers;
 };
@@ -257,8 +260,7 @@ void read_numbers(const option_values& values, command_line_request& request)
                                  messages::name_of(asked::upper_limit) + " (B)",
                                  messages::name_of(asked::count) + " (N)"};
     std::size_t wanted = 3;
-    if (values.tolerance) {
-        const std::string& typed = *values.tolerance;
+    for (const std::string& typed : values.tolerance) {
         const double tolerance = number_argument(typed, "tolerancja");
         if (tolerance == 0.0 && is_nonzero_numeral(typed)) {
             refuse(messages::tolerance_underflows(quoted(typed)));
@@ -322,9 +324,9 @@ command_line_request read_request(std::vector<std::string> words)
         }
         const int letter = getopt_long(argc, args, short_options, long_options, nullptr);
         switch (letter) {
-        case 'd': values.digits = option_value(words, word, letter); break;
-        case 'T': values.tolerance = option_value(words, word, letter); break;
-        case 'j': values.threads = option_value(words, word, letter); break;
+        case 'd': values.digits.push_back(option_value(words, word, letter)); break;
+        case 'T': values.tolerance.push_back(option_value(words, word, letter)); break;
+        case 'j': values.threads.push_back(option_value(words, word, letter)); break;
         case 's': request.numbers.shortest = true; break;
         case 'e': request.error = true; break;
         case 't': request.table = true; break;
@@ -344,20 +346,22 @@ command_line_request read_request(std::vector<std::string> words)
                             : command_line_request::action::version;
         return request;
     }
-    if (values.digits) {
+    if (!values.digits.empty()) {
         if (request.numbers.shortest) {
             refuse(messages::digits_and_shortest());
         }
         if (request.json) {
             refuse(messages::json_and_digits());
         }
-        request.numbers.digits = static_cast<int>(
-            whole_argument(*values.digits, "liczba cyfr", 1, most_digits));
+        for (const std::string& typed : values.digits) {
+            request.numbers.digits =
+                static_cast<int>(whole_argument(typed, "liczba cyfr", 1, most_digits));
+        }
         request.numbers.exact = true;
     }
-    if (values.threads) {
-        request.threads = static_cast<unsigned>(
-            whole_argument(*values.threads, "liczba watkow", 1, most_threads));
+    for (const std::string& typed : values.threads) {
+        request.threads =
+            static_cast<unsigned>(whole_argument(typed, "liczba watkow", 1, most_threads));
     }
 
     if (request.steps && (request.table || request.exact_sum)) {

@@ -358,7 +358,8 @@ std::optional<double> choose_count(const command_line_request& request, std::str
     if (!std::isnan(choice.count)) {
         return choice.count;
     }
-    refusal = std::isnan(choice.least_error)
+    // A least bound of infinity promises nothing: no number to offer.
+    refusal = !std::isfinite(choice.least_error)
                   ? messages::tolerance_out_of_reach(shortest_text(tolerance), "", "",
                                                      request.exact_sum)
                   : messages::tolerance_out_of_reach(
@@ -375,6 +376,11 @@ constexpr double most_exact_sum_steps = 3e7;
 
 std::optional<std::string> refuse_exact_sum(double a, double b, double n)
 {
+    if (!exact_sum_takes(a, b, n)) {
+        return messages::exact_sum_count_too_large(
+            '"' + shortest_text(n) + '"', count_text(most_exact_sum_samples),
+            format_number(exact_sum_smallest_long_step(), number_format{2, false}));
+    }
     const double steps = exact_midpoint_sum_steps(a, b, n);
     if (!(steps > most_exact_sum_steps)) {
         return std::nullopt;

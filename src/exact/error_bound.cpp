@@ -22,7 +22,11 @@
 // Whatever the step, both the area over [a, c] and the sum lie between 0 and
 // c - a (|sin| is between 0 and 1), so their difference is at most c - a:
 // each part of the bound is cut to that, which keeps it a finite double for
-// steps so large that h^2 is not (a step of 1e299).
+// steps so large that h^2 is not (a step of 1e299).  The total is cut to the
+// larger of c - a and b - a in the same way (the sum lies in [0, c - a], the
+// true area in [0, b - a]), so that parts each near the largest double do
+// not sum past it: the bound of [-1.7976931348623157e308, 0] with 100
+// subintervals is the width, not infinity.
 //
 // Every part is rounded up (rounded_up.hpp), down to the subnormals: h and
 // c - a are taken a little above their exact values, and the products keep
@@ -79,20 +83,6 @@ kinks_count kinks_inside(double a, const double_double& width)
     return count;
 }
 
-// (b - a) / n; near the top of the range the division runs on the
-// difference scaled down, as a quotient times n may round past the largest
-// double there.
-double_double step_of(double a, double b, double n)
-{
-    const double_double difference = two_difference(b, a);
-    if (std::fabs(difference.hi) <= 0x1p1000) {
-        return difference / n;
-    }
-    const double_double scaled =
-        double_double(difference.hi * 0x1p-8, difference.lo * 0x1p-8) / n;
-    return {scaled.hi * 0x1p8, scaled.lo * 0x1p8};
-}
-
 // A double-double of arithmetic on exact doubles (a difference, a quotient):
 // within 2^-100 of itself and a few units of the smallest double.
 double above(const double_double& v)
@@ -109,6 +99,19 @@ double whole_count_bound(double width, double kinks, double n)
 }
 
 }  // namespace
+
+// Near the top of the range the division runs on the difference scaled
+// down, as a quotient times n may round past the largest double there.
+double_double step_of(double a, double b, double n)
+{
+    const double_double difference = two_difference(b, a);
+    if (std::fabs(difference.hi) <= 0x1p1000) {
+        return difference / n;
+    }
+    const double_double scaled =
+        double_double(difference.hi * 0x1p-8, difference.lo * 0x1p-8) / n;
+    return {scaled.hi * 0x1p8, scaled.lo * 0x1p8};
+}
 
 method_error_bound midpoint_error_bound(double a, double b, double n)
 {
@@ -139,10 +142,17 @@ method_error_bound midpoint_error_bound(double a, double b, double n)
     }
     // The overhang is an area: to 2^-86 of itself and 2^-1070 (exact_values.hpp).
     const double overhang = rounded_up::magnitude(bound.overhang, 0x1p-80, 0x1p-1069);
-    bound.total = rounded_up::sum(
-        rounded_up::sum(std::fmin(rounded_up::sum(bound.curvature, bound.kinks), width),
-                        bound.overhang == 0.0 ? 0.0 : overhang),
-        kinks.slack);
+    // S and A both lie between 0 and the widths they cover, c - a and b - a:
+    // |S - A| is at most the larger, which keeps the total finite where the
+    // parts' rounded-up sum steps past the largest double.
+    const double_double range = two_difference(b, a);
+    const double most = std::fmax(width, range.lo == 0.0 ? range.hi : above(range));
+    bound.total = std::fmin(
+        rounded_up::sum(
+            rounded_up::sum(std::fmin(rounded_up::sum(bound.curvature, bound.kinks), width),
+                            bound.overhang == 0.0 ? 0.0 : overhang),
+            kinks.slack),
+        most);
     return bound;
 }
 

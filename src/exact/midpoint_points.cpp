@@ -32,6 +32,28 @@ void grow(std::vector<double>& e, double b)
     e.swap(out);
 }
 
+// x times the expansion e, added into `out`: every product exact (two_product)
+// but where it falls below the normal doubles, far below what is asked of it.
+void add_products(std::vector<double>& out, double x, const std::vector<double>& e)
+{
+    for (const double part : e) {
+        const double_double p = dd_detail::two_product(x, part);
+        grow(out, p.lo);
+        grow(out, p.hi);
+    }
+}
+
+// The expansion's value to double-double accuracy: its parts do not
+// overlap, so adding them from the smallest is within 2^-105 of it.
+double_double value_of(const std::vector<double>& e)
+{
+    double_double v = 0.0;
+    for (const double part : e) {
+        v = v + part;
+    }
+    return v;
+}
+
 // A progression walked one stretch at a time.  Its angles are taken forward
 // (a step whose centred angle is negative is walked mirrored, u -> -u, which
 // leaves |sin| alone), so that the step's angle g lies in [0, 1/2].  From
@@ -65,6 +87,16 @@ public:
             return;
         }
         sum_ = sum_ + abs(length_sine(length) * sin_half_turns(middle));
+    }
+
+    // The same for a length past 2^53, a whole number in double-double.
+    void add_long(const double_double& length, const double_double& middle)
+    {
+        if (flat_) {
+            sum_ = sum_ + length * abs(sin_half_turns(middle));
+            return;
+        }
+        sum_ = sum_ + abs(sin_half_turns(length * g_ * 0.5) * sin_half_turns(middle));
     }
 
     double_double total() const
@@ -119,7 +151,34 @@ landing land(const turn_fraction& angle, const turn_fraction& step, double lengt
     return next.below(step) ? landing::at_stretch_end : landing::past;
 }
 
-double_double sum_far_from_zero(const point_progression& points)
+}  // namespace
+
+double_double rule_position(double a, double b, double n, const double_double& twice_j)
+{
+    std::vector<double> j;
+    grow(j, twice_j.lo);
+    grow(j, twice_j.hi);
+    std::vector<double> rest;  // 2 n - J, exactly
+    grow(rest, 2.0 * n);
+    grow(rest, -twice_j.hi);
+    grow(rest, -twice_j.lo);
+    std::vector<double> numerator;
+    add_products(numerator, a, rest);
+    add_products(numerator, b, j);
+    return value_of(numerator) / (2.0 * n);
+}
+
+namespace {
+
+// The kink term of one multiple of pi e half-turns from its cell's nearer
+// edge (sum_of_abs_sines, method_error.cpp).
+void add_kink(double_double* kinks, const double_double& e)
+{
+    const double_double s = sin_half_turns(abs(e) * 0.5);
+    *kinks = *kinks + s * s;
+}
+
+double_double sum_far_from_zero(const point_progression& points, double_double* kinks)
 {
     const bool backwards = points.step.centred() < 0.0;
     const turn_fraction step = backwards ? -points.step : points.step;
@@ -127,6 +186,14 @@ double_double sum_far_from_zero(const point_progression& points)
     const double_double g = abs(step.centred());  // in [0, 1/2]
     stretch_sums sums(g);
     const double count = points.count;
+    if (kinks != nullptr) {
+        // A multiple of pi at or after the first cell's left edge, up to the
+        // first point: its nearer edge is the left one.
+        const double_double first = angle.centred();
+        if (!(first < 0.0) && first < g * 0.5) {
+            add_kink(kinks, g * 0.5 - first);
+        }
+    }
     for (double p = 0.0; p < count;) {
         const double left = count - p;
         const double_double centred = angle.centred();
@@ -143,14 +210,25 @@ double_double sum_far_from_zero(const point_progression& points)
                 guess = ceil(to_kink / g).to_double();
             }
             length = std::fmin(std::fmax(guess, 1.0), left);
+            landing where = landing::past;
             for (;;) {
-                const landing where = land(angle, step, length, next);
+                where = land(angle, step, length, next);
                 if (where == landing::past && length > 1.0) {
                     length -= 1.0;
                 } else if (where == landing::short_of_kink && length < left) {
                     length += 1.0;
                 } else {
                     break;
+                }
+            }
+            // The multiple of pi between point p + length - 1 and point
+            // p + length (which may lie past the last point): it lies in the
+            // cell of the nearer one, e from the edge between them, and is
+            // inside the last cell only if nearer the last point.
+            if (kinks != nullptr && where == landing::at_stretch_end) {
+                const double_double past = next.centred();
+                if (length < left || g * 0.5 < past) {
+                    add_kink(kinks, past - g * 0.5);
                 }
             }
         }
@@ -165,8 +243,68 @@ double_double sum_far_from_zero(const point_progression& points)
 // splits them in two stretches at most.  Each stretch's middle point,
 // (x_p + x_q) / 2, lies on the stretch's side of 0 at least half as far out
 // as its outer end.
-double_double sum_near_zero(const point_progression& points)
+// The edge of the rule's cells nearest 0, the one between the points on
+// either side of it, `below` being the first point at or past 0.
+double_double edge_before(const point_progression& points, const double_double& below)
 {
+    return rule_position(points.rule_a, points.rule_b, points.rule_n, 2.0 * below);
+}
+
+// Whether 0 lies inside the rule's cells, from a to c: a < 0 < c.
+bool zero_inside(const point_progression& points)
+{
+    return points.rule_a < 0.0 &&
+           0.0 < rule_position(points.rule_a, points.rule_b, points.rule_n, 2.0 * points.count);
+}
+
+// The same for more than 2^53 points (up to 2^100), which only near zero
+// are summed (one kink, two stretches): the counts are whole numbers in
+// double-double, and the first point at or past 0, found from -x_0 / d to
+// within a point, is settled by the signs of the rule's own points
+// (rule_position), exact however near 0 they lie.
+double_double sum_near_zero_long(const point_progression& points, double_double* kinks)
+{
+    const double_double& first = points.first_point;
+    const double_double& d = points.step_point;
+    const double_double count = points.count;
+    const auto point = [&](const double_double& k) { return first + k * d; };
+    const auto negative = [&](const double_double& k) {
+        return rule_position(points.rule_a, points.rule_b, points.rule_n, 2.0 * k + 1.0) < 0.0;
+    };
+    double_double below = 0.0;
+    if (points.rule_a < 0.0) {
+        below = ceil(-first / d);
+        if (below < 0.0) {
+            below = 0.0;
+        }
+        if (count < below) {
+            below = count;
+        }
+        while (0.0 < below && !negative(below - 1.0)) {
+            below = below - 1.0;
+        }
+        while (below < count && negative(below)) {
+            below = below + 1.0;
+        }
+    }
+    if (kinks != nullptr && zero_inside(points)) {
+        add_kink(kinks, edge_before(points, below) * inverse_pi_dd());
+    }
+    stretch_sums sums(d * inverse_pi_dd());
+    if (0.0 < below) {
+        sums.add_long(below, point((below - 1.0) * 0.5) * inverse_pi_dd());
+    }
+    if (below < count) {
+        sums.add_long(count - below, point((below + count - 1.0) * 0.5) * inverse_pi_dd());
+    }
+    return sums.total();
+}
+
+double_double sum_near_zero(const point_progression& points, double_double* kinks)
+{
+    if (points.count > 0x1p53 && points.rule_n != 0.0) {
+        return sum_near_zero_long(points, kinks);
+    }
     const double_double& first = points.first_point;
     const double_double& d = points.step_point;
     const double count = points.count;
@@ -183,28 +321,50 @@ double_double sum_near_zero(const point_progression& points)
         }
     }
     const double_double g = d * inverse_pi_dd();
+    if (kinks != nullptr && zero_inside(points)) {
+        add_kink(kinks, edge_before(points, below) * inverse_pi_dd());
+    }
     stretch_sums sums(g);
     if (below > 0.0) {
         sums.add(below, point((below - 1.0) * 0.5) * inverse_pi_dd());
     }
     if (below < count) {
-        sums.add(count - below, point((below + count - 1.0) * 0.5) * inverse_pi_dd());
+        // The middle index, (below + count - 1) / 2, is a double up to 2^53;
+        // past that it is taken as a double-double.
+        const double last = count - 1.0;
+        const double_double middle = below + last <= 0x1p53
+                                         ? point((below + last) * 0.5)
+                                         : first + (dd_detail::two_sum(below, last) * 0.5) * d;
+        sums.add(count - below, middle * inverse_pi_dd());
     }
     return sums.total();
 }
 
 }  // namespace
 
-double_double sum_of_abs_sines(const point_progression& points)
+double_double sum_of_abs_sines(const point_progression& points, double_double* kinks)
 {
     if (!(points.count > 0.0)) {
         return 0.0;
     }
     if (points.count == 1.0) {
-        return abs(sin_half_turns(points.near_zero ? points.first_point * inverse_pi_dd()
-                                                   : points.first.centred()));
+        const double_double angle = points.near_zero ? points.first_point * inverse_pi_dd()
+                                                     : points.first.centred();
+        if (kinks != nullptr && points.near_zero) {
+            if (zero_inside(points)) {
+                add_kink(kinks, edge_before(points, angle < 0.0 ? 1.0 : 0.0) * inverse_pi_dd());
+            }
+        } else if (kinks != nullptr) {
+            // The one cell holds a multiple of pi if its point lies within
+            // half a step of it.
+            const double_double half_step = points.step.centred() * 0.5;
+            if (abs(angle) < half_step) {
+                add_kink(kinks, half_step - abs(angle));
+            }
+        }
+        return abs(sin_half_turns(angle));
     }
-    return points.near_zero ? sum_near_zero(points) : sum_far_from_zero(points);
+    return points.near_zero ? sum_near_zero(points, kinks) : sum_far_from_zero(points, kinks);
 }
 
 double stretches_of(const point_progression& points)
@@ -232,7 +392,7 @@ point_progression progression_of_doubles(double first, double step, double count
     return points;
 }
 
-midpoint_points::midpoint_points(double a, double b, double n) : a_(a)
+midpoint_points::midpoint_points(double a, double b, double n) : a_(a), b_(b), n_(n)
 {
     // q = (b - a) / (2 n): the difference is exact, or with both halved when
     // it would overflow (halving such large limits is exact too).
@@ -280,6 +440,9 @@ point_progression midpoint_points::progression(double count) const
     point_progression points;
     points.count = count;
     points.near_zero = near_zero_;
+    points.rule_a = a_;
+    points.rule_b = b_;
+    points.rule_n = n_;
     if (near_zero_) {
         points.first_point = a_ + q_;
         points.step_point = h_;

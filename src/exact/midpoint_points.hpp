@@ -25,11 +25,29 @@ struct point_progression {
     // Near zero: x_0 and d.
     double_double first_point;
     double_double step_point;
+    // The rule's a, b and n, for its points and cells' edges worked out
+    // exactly (rule_position); n = 0 for a progression of doubles.
+    double rule_a = 0.0;
+    double rule_b = 0.0;
+    double rule_n = 0.0;
 };
+
+// The rule's point a + j h = (a (2 n - J) + b J) / (2 n), J = 2 j a whole
+// number below 2^106 in double-double (an edge for J even, a midpoint for J
+// odd), with the numerator summed exactly: within 2^-104 of itself however
+// near 0 it lies, where a + j h in double-double would be off by 2^-106 |a|.
+double_double rule_position(double a, double b, double n, const double_double& twice_j);
 
 // sum over k < count of |sin x_k|.  It walks the progression a stretch at a
 // time, a stretch being the points between two multiples of pi.
-double_double sum_of_abs_sines(const point_progression& points);
+//
+// Given `kinks`, it also adds there, for the rule's cells (each point the
+// middle of a cell one step wide), the sum over the multiples of pi strictly
+// inside the cells of sin^2(pi e / 2), e the half-turns from the multiple to
+// the nearer edge of its cell (method_error.cpp).  Only for steps d with
+// 0 < d < pi / 2, where a cell holds one multiple at most and the walk's
+// angles are the points' own, unmirrored.
+double_double sum_of_abs_sines(const point_progression& points, double_double* kinks = nullptr);
 
 // The stretches that walk takes, roughly: its cost.
 double stretches_of(const point_progression& points);
@@ -55,6 +73,8 @@ public:
 private:
     static constexpr int most_terms = 28;
     double a_;
+    double b_;
+    double n_;
     bool near_zero_;          // |a|, |b| <= 1
     double terms_[most_terms] = {};
     int term_count_ = 0;

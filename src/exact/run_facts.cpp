@@ -7,7 +7,9 @@ namespace calkowanie {
 void add_exact_values(run_facts& facts, bool exact_sum, const midpoint_run& run)
 {
     facts.area = exact_area(facts.a, facts.b);
-    facts.exact_sum = exact_midpoint_sum(facts.a, facts.b, facts.n);
+    const rule_values rule = exact_midpoint_sum_and_error(facts.a, facts.b, facts.n);
+    facts.exact_sum = rule.sum;
+    facts.rule_error = rule.method_error;
     facts.bound = midpoint_error_bound(facts.a, facts.b, facts.n);
     // A range of width 0 has no subintervals, and no samples.
     facts.rule_samples = facts.a == facts.b ? 0.0 : run.rule_samples();

@@ -358,6 +358,16 @@ std::string steps_too_long(const std::string& samples, const std::string& most)
            spelled("); zmniejsz N");
 }
 
+std::string exact_sum_count_too_large(const std::string& quoted_n, const std::string& most,
+                                      const std::string& least_step)
+{
+    return error(name_of(asked::count)) + quoted_n +
+           spelled(": suma dokładna liczy ponad ") + most +
+           spelled(" (2^53) przedziałów tylko na przedziale w [-1, 1], najwyżej 2^100"
+                   " (około 1.3e30) i przy kroku (koniec - początek) / liczba przedziałów od ") +
+           least_step + spelled("; zmniejsz N");
+}
+
 std::string threads_cut(unsigned asked, unsigned usable)
 {
     return spelled("uwaga: liczba wątków ") + std::to_string(asked) + " zmniejszona do " +

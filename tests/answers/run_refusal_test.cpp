@@ -62,7 +62,10 @@ TEST(RefuseRuleRun, RefusesOnlyWhatTheRuleCannotGive)
         ASSERT_TRUE(refusal.has_value()) << n;
         EXPECT_NE(refusal->find("jest za mala"), std::string::npos) << *refusal;
     }
-    EXPECT_EQ(refuse_rule_run(0, 1e-300, 1e300)->rfind("blad: krok 0 = ", 0), 0u);
+    // A step that is 0 as a double stops the loop, not the rule, whose step
+    // is the real (b - a) / n: the loop's refusal alone says so.
+    EXPECT_FALSE(refuse_rule_run(0, 1e-300, 1e300).has_value());
+    EXPECT_EQ(refuse_run(0, 1e-300, 1e300)->rfind("blad: krok 0 = ", 0), 0u);
 }
 
 TEST(RefuseRange, SaysWhatToTypeForReversedLimits)

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """The manual page and the user's manual kept in step with the program.
 
-    manual_test.py MANUAL_PAGE PROGRAM [USERS_MANUAL]
+    manual_test.py MANUAL_PAGE PROGRAM [USERS_MANUAL [SOURCE_DIR]]
 
 Every long option the program's --help names has an entry in the manual
 page's OPCJE section and a row in the option table of the user's manual
@@ -9,6 +9,12 @@ page's OPCJE section and a row in the option table of the user's manual
 taking a value in all three or in none; neither describes an option the
 program lacks.  The manual page carries the version --version prints;
 groff renders it without a warning.  The page must be plain ASCII.
+
+Given the sources, every line the program prints is listed in the user's
+manual: each piece of text of a message (src/messages), of the error report
+and the table (src/command_line/report.cpp), of the dialogue and of the
+progress line, as the console spells it (plain ASCII), stands in the manual
+word for word; the values put between the pieces are the examples' own.
 """
 import re
 import shutil
@@ -78,6 +84,43 @@ def users_manual_options(markdown):
     return options
 
 
+# The sources whose texts are printed lines, and the console's spelling.
+PRINTED_SOURCES = ["src/messages/messages.cpp", "src/command_line/report.cpp",
+                   "src/command_line/command_line_run.cpp",
+                   "src/dialogue/dialogue.cpp", "src/terminal/progress_line.cpp"]
+CONSOLE_LETTERS = str.maketrans({"ą": "a", "ć": "c", "ę": "e", "ł": "l", "ń": "n", "ó": "o",
+                                 "ś": "s", "ź": "z", "ż": "z", "Ą": "A", "Ć": "C", "Ę": "E",
+                                 "Ł": "L", "Ń": "N", "Ó": "O", "Ś": "S", "Ź": "Z", "Ż": "Z"})
+STRING_LITERAL = re.compile(r'"((?:[^"\\\n]|\\.)*)"')
+
+
+def printed_pieces(source):
+    """The string literals of a source that read as text: a space and eight
+    letters at least (not an #include's name nor a lone word such as a
+    label's part or an escape sequence), comments left out."""
+    code = "\n".join(line for line in source.splitlines()
+                     if not line.lstrip().startswith(("//", "#include")))
+    code = re.sub(r"'(?:[^'\\]|\\.)'", "''", code)  # character literals ('"')
+    for literal in STRING_LITERAL.findall(code):
+        text = literal.replace("\\n", " ").replace('\\"', '"').translate(CONSOLE_LETTERS)
+        text = " ".join(text.replace("π", "pi").split())
+        if " " in text and len(re.sub(r"[^a-z]", "", text)) >= 8:
+            yield text
+
+
+def unlisted_lines(source_dir, markdown):
+    """The printed pieces the user's manual does not hold."""
+    manual = " ".join(markdown.replace("\\|", "|").split())
+    failures = []
+    for path in PRINTED_SOURCES:
+        with open(f"{source_dir}/{path}", encoding="utf-8") as f:
+            for piece in printed_pieces(f.read()):
+                if piece not in manual:
+                    failures.append(f"{path} prints {piece!r}, which the user's manual"
+                                    " does not list")
+    return failures
+
+
 def compare(expected, documented, where):
     failures = []
     for name, option in expected.items():
@@ -118,7 +161,10 @@ def main():
     counts = f"{len(expected)} options from --help, {len(documented)} in the manual page"
     if users_manual_path:
         with open(users_manual_path, encoding="utf-8") as f:
-            in_users_manual = users_manual_options(f.read())
+            markdown = f.read()
+        in_users_manual = users_manual_options(markdown)
+        if len(sys.argv) > 4:
+            failures += unlisted_lines(sys.argv[4], markdown)
         failures += compare(expected, in_users_manual, "the user's manual's option table")
         counts += f", {len(in_users_manual)} in the user's manual"
 

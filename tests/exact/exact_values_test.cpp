@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <ostream>
+#include <utility>
 
 using namespace calkowanie;
 
@@ -54,6 +55,31 @@ TEST(ExactMidpointSum, MatchesMpmath)
         const double_double got = exact_midpoint_sum(c.a, c.b, c.n);
         EXPECT_LE(excess_error(got, c.expected_hi, c.expected_lo), 1.0);
         EXPECT_EQ(got.to_double() == 0.0, c.expected_hi == 0.0);
+    }
+}
+
+// The method's error is a number of its own: to about 2^-84 of itself where
+// it is far below what S and A are known to (1e-40 of them and less), down
+// to the subnormals, within its bound and of its own sign, and the same
+// taken backwards for a whole count; S beside it is the exact sum's, to the bit.
+TEST(MethodError, MatchesMpmathAtEveryStep)
+{
+    for (const auto& c : method_error_cases) {
+        SCOPED_TRACE(testing::Message() << "a=" << c.a << " b=" << c.b << " n=" << c.n);
+        const rule_values got = exact_midpoint_sum_and_error(c.a, c.b, c.n);
+        const double_double expected{c.expected_hi, c.expected_lo};
+        EXPECT_LE(std::fabs((got.method_error - expected).to_double()),
+                  1e-24 * std::fabs(c.expected_hi) + absolute_floor);
+        EXPECT_EQ(got.method_error.to_double(), c.expected_hi);
+        EXPECT_LE(std::fabs(c.expected_hi), midpoint_error_bound(c.a, c.b, c.n).total);
+        const double_double sum = exact_midpoint_sum(c.a, c.b, c.n);
+        EXPECT_EQ(got.sum.hi, sum.hi);
+        EXPECT_EQ(got.sum.lo, sum.lo);
+        if (c.n == std::floor(c.n)) {
+            // A whole count's points taken backwards are the same points.
+            const rule_values backwards = exact_midpoint_sum_and_error(c.b, c.a, c.n);
+            EXPECT_EQ(backwards.method_error.to_double(), -c.expected_hi);
+        }
     }
 }
 
@@ -152,6 +178,25 @@ TEST(MethodErrorBound, HoldsForTinyLimits)
             (exact_midpoint_sum(s, 2 * s, 2.5) - exact_area(s, 2 * s)).to_double();
         EXPECT_LE(std::fabs(fractional_error), fractional.total);
     }
+}
+
+// Where the range is a finite double the bound is finite: its parts near
+// the largest double sum past it, but |S - A| is at most the width (both lie
+// between 0 and it), which the total is cut to.  mpmath: S - A is
+// 1.13239e+304 on the first.
+TEST(MethodErrorBound, FiniteWhereTheRangeIs)
+{
+    constexpr double largest = 1.7976931348623157e308;
+    for (const double n : {100.0, 3.0, 100.5}) {
+        SCOPED_TRACE(testing::Message() << "n=" << n);
+        for (const auto& [a, b] : {std::pair{-largest, 0.0}, std::pair{0.0, largest}}) {
+            const double total = midpoint_error_bound(a, b, n).total;
+            EXPECT_TRUE(std::isfinite(total));
+            EXPECT_LE(std::fabs(exact_midpoint_sum_and_error(a, b, n).method_error.to_double()),
+                      total);
+        }
+    }
+    EXPECT_LE(1.13239e+304, midpoint_error_bound(-largest, 0.0, 100).total);
 }
 
 TEST(SmallestCountWithin, SolvesTheBoundForTheCount)

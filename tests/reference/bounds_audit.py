@@ -6,7 +6,9 @@
 Random runs across every binade (limits from the subnormals to 1e300),
 fractional counts (k + 1/2 among them), ranges where the loop's points drift
 (large |x|, steps of a few units of the points' last place), tiny limits
-around zero, points near multiples of pi, and the cases that once fell short;
+around zero, points near multiples of pi, very fine steps (counts to 2^53)
+and tiny ranges with fine steps (counts past 2^53 near zero, for the exact
+sum only), and the cases that once fell short;
 each run with --json --error, with --exact-sum, as text, and some with
 --tolerance.  The expected values come from mpmath alone:
 
@@ -24,7 +26,9 @@ each value worked out twice, the second time with 96 more bits, and the two
 required to agree far below what is checked.  Then every reported value must
 be within its stated accuracy (exact_values.hpp: the area and the exact sum
 to 2^-86 of themselves, 2^-1070, and for the sum 2^-190 of N |h|, each
-printed value within half a unit of its double), every bound must hold, the
+printed value within half a unit of its double; the method's error also to
+six digits of itself, down to 2^-1068, and never of the other sign), every
+bound must hold (the method's also above the printed method error), the
 estimate and the area must print differently wherever they differ as
 doubles, and nothing the rule cannot give may be printed with status 0.
 
@@ -70,6 +74,21 @@ def rule_samples(n):
 def rule_sum_at(a, b, n):
     """The exact midpoint sum, or None when its stretches are too many to sum here."""
     return midpoint_sum(a, b, n, DIRECT_POINTS, MOST_STRETCHES)
+
+
+def method_error_at(a, b, n):
+    """S - A, or None where the sum has too many stretches."""
+    exact = rule_sum_at(a, b, n)
+    return None if exact is None else exact - area_at(a, b)
+
+
+def method_precision(precision, h, largest):
+    """Bits for S - A to keep 250 of its own (twice checks 200): it is about h^2 / 24 of A, and
+    the closed forms' e^(i x) hold a tiny x only below their unit."""
+    if not math.isfinite(h) or h <= 0:
+        return precision
+    below_one = max(0, -math.frexp(largest)[1]) if largest > 0 else 0
+    return precision + 300 + 2 * max(0, -math.frexp(h)[1]) + below_one
 
 
 def twice(function, precision, *arguments):
@@ -171,6 +190,35 @@ def tiny_case(rng):
     return a, b, some_count(rng, 300)
 
 
+def fine_case(rng):
+    """Very fine steps (down to 1e-16 of the width), where S - A is far below
+    what S and A are known to: only --exact-sum runs them (the loop would
+    take too long), and the method error must keep six digits of itself."""
+    a = rng.choice([-1, 1]) * 10 ** rng.uniform(-3, 8) * rng.choice([0, 1, 1, 1])
+    width = 10 ** rng.uniform(-9, 0.6)
+    b = a + width
+    if not b > a:
+        b = math.nextafter(a, math.inf)
+    n = float(round(10 ** rng.uniform(3, 15.95)))  # up to 2^53, the exact sum's most
+    if rng.random() < 0.3:
+        n += 0.5
+    return a, b, n
+
+
+def tiny_fine_case(rng):
+    """Tiny ranges near zero with fine steps: the steps reach the subnormals
+    and S - A lies among them or below the smallest double."""
+    size = 10 ** rng.uniform(-200, -3)
+    a = rng.choice([-1, 0, 1]) * size * rng.random()
+    b = a + size * 10 ** rng.uniform(-3, 0.3)
+    n = float(round(10 ** rng.uniform(2, 15)))
+    if rng.random() < 0.3:
+        n += 0.5
+    elif rng.random() < 0.3:
+        n = float(10 ** rng.uniform(16, 30))  # past 2^53: only --exact-sum, near zero
+    return a, b, n
+
+
 def near_pi_case(rng):
     """Points near multiples of pi: a step near a whole number of half-turns."""
     mp.prec = 200
@@ -201,9 +249,19 @@ KNOWN = [
     (830195647564644.6, 830195647564644.8, 1.0),
     (0.0, 1.0, 0.5),
     (0.0, 2.2250738585072014e-308, 100.0),
+    # S - A far below what S and A are known to (issue of the noisy method
+    # error): mpmath gives 2.19133e-41, 2.08333e-408 (below every double),
+    # 1.91541e-32.
+    (1.0, 1.00000001, 4e7),
+    (0.0, 1e-100, 1000.0),
+    (0.0, 1.0, 1e15),
 ]
 
-MAKERS = [wide_case, moderate_case, drift_case, tiny_case, near_pi_case]
+MAKERS = [wide_case, moderate_case, drift_case, tiny_case, near_pi_case, fine_case,
+          tiny_fine_case]
+
+# Above this many samples only --exact-sum runs: the loop would take long.
+MOST_LOOP_SAMPLES = 10 ** 7
 
 
 # --- running the program -------------------------------------------------
@@ -260,7 +318,9 @@ class audit:
         h = (b - a) / n
         no_rule_sample = a != b and not n > 0.5
         no_loop_sample = a != b and not no_rule_sample and not (b > a + h / 2)
-        status, out, err = run(self.program, "--json", "--error", *arguments)
+        with_loop = n <= MOST_LOOP_SAMPLES
+        status, out, err = (run(self.program, "--json", "--error", *arguments) if with_loop
+                            else (1, "", "--exact-sum"))
         exact_status, exact_out, exact_err = run(self.program, "--json", "--error", "--exact-sum",
                                                  *arguments)
         if no_rule_sample:
@@ -275,12 +335,15 @@ class audit:
         if status == 1 and exact_status == 1:
             self.counts["refused"] += 1  # a stalled step, or too wide a range
             return
-        precision = precision_for(a, b, h if math.isfinite(h) else 1.0)
+        # Enough bits, too, for the closed forms' e^(i h) - 1 at fine steps.
+        precision = method_precision(precision_for(a, b, h if math.isfinite(h) else 1.0), h,
+                                     max(abs(a), abs(b)))
         true_area = twice(area_at, precision, a, b)
         exact = twice(rule_sum_at, precision, a, b, n)
         if exact is None:
             self.counts["skipped"] += 1
             return
+        method = twice(method_error_at, precision, a, b, n)
         mp.prec = precision + EXTRA_BITS
         self.counts["runs"] += 1
         count = rule_samples(n) if a != b else 0
@@ -290,17 +353,17 @@ class audit:
             sum_accuracy += count * fabs((mpf(b) - mpf(a)) / mpf(n)) * mpf(2) ** -190
         if status == 0:
             got = json.loads(out)
-            self.check_report(case, a, b, n, got, true_area, exact, area_accuracy,
+            self.check_report(case, a, b, n, got, true_area, exact, method, area_accuracy,
                               sum_accuracy, exact_sum=False)
             self.check_text(case, arguments, got)
         if exact_status != 0:
             self.fail(case, f"--exact-sum refused: {exact_err.strip()}")
         else:
-            self.check_report(case, a, b, n, json.loads(exact_out), true_area, exact,
+            self.check_report(case, a, b, n, json.loads(exact_out), true_area, exact, method,
                               area_accuracy, sum_accuracy, exact_sum=True)
 
-    def check_report(self, case, a, b, n, got, true_area, exact, area_accuracy, sum_accuracy,
-                     exact_sum):
+    def check_report(self, case, a, b, n, got, true_area, exact, method, area_accuracy,
+                     sum_accuracy, exact_sum):
         case = case + (" --exact-sum" if exact_sum else "")
         estimate = got["estimate"]
         count = rule_samples(n) if a != b else 0  # a range of width 0 has no subintervals
@@ -312,15 +375,23 @@ class audit:
             self.within(case, "relative_error", got["relative_error"], relative, accuracy)
         elif float(true_area) != 0:
             self.fail(case, "no relative error for an area that is no 0")
-        self.within(case, "method_error", got["method_error"], exact - true_area,
+        self.within(case, "method_error", got["method_error"], method,
                     area_accuracy + sum_accuracy)
+        # A number of its own: six digits of itself, down to a few units of
+        # the smallest double, and never of the other sign.
+        self.within(case, "method_error (six digits)", got["method_error"], method,
+                    fabs(method) * mpf(10) ** -6 + mpf(2) ** -1068)
+        if got["method_error"] * method < 0:
+            self.fail(case, f"method_error {got['method_error']!r} where S - A is "
+                            f"{float(method):.6g}")
         self.within(case, "rounding", got["rounding"], mpf(estimate) - exact, sum_accuracy)
         for key in ("method_error_bound", "rounding_bound", "curvature_bound", "kink_bound",
                     "samples"):
             if not got.get(key, math.inf) < LARGEST:
                 self.fail(case, f"{key} is {got.get(key, 'left out')!r}")
                 return
-        self.holds(case, "method_error_bound", got["method_error_bound"], exact - true_area)
+        self.holds(case, "method_error_bound", got["method_error_bound"], method)
+        self.holds(case, "method_error_bound", got["method_error_bound"], got["method_error"])
         self.holds(case, "rounding_bound", got["rounding_bound"], mpf(estimate) - exact)
         if got["rule_samples"] != count:
             self.fail(case, f"rule_samples {got['rule_samples']} where the rule has {count}")

@@ -118,6 +118,41 @@ SUM_CASES = [
     # Tiny limits, with a point on the kink at 0 and a fractional count.
     (-1e-100, 1e-100, 5.0),
     (1e-90, 2e-90, 2.5),
+    # Counts up to 2^53, the most the exact sum takes: across the kink at 0,
+    # across one far from it, and one below the top.
+    (-1.0, 2.0, 2.0 ** 53),
+    (3.0, 3.2, 9e15),
+    (0.0, 1.0, 4.6e15),
+    (-0.3, 0.7, 2.0 ** 53 - 1),
+    # Beyond 2^53, within [-1, 1] only: the two stretches' lengths are no
+    # doubles.
+    (0.0, 1.0, 1e16),
+    (-1.0, 1.0, 1e20),
+    (-0.1, 0.3, 1.2e30),
+]
+
+# (a, b, n): the method's error S - A where it is far below what S and A
+# are known to (fine steps, tiny ranges, subnormal and underflowing
+# results), with kinks inside cells and overhangs, and a coarse step.
+METHOD_CASES = [
+    (1.0, 1.00000001, 4e7),
+    (0.0, 1e-100, 1000.0),
+    (0.0, 1.0, 1e15),
+    (0.0, 10.0, 1e6),
+    (0.0, 10.0, 12345678.5),
+    (3.0, 3.2, 1e9),
+    (-3.14159265358979, 3.14159265358979, 999999999999.0),
+    (1e8, 1e8 + 3.5, 1e10),
+    (-1e-100, 1e-100, 5.0),
+    (-1e-100, 3e-100, 77.5),
+    (0.0, 1e-78, 10.0),
+    (0.5, 6.3, 99999.5),
+    (-2.0, 3.0, 100000.0),
+    (0.0, 100.0, 50.0),
+    (-1.0, 2.0, 2.0 ** 53),
+    (3.0, 3.2, 9e15),
+    (-0.25, 0.5, 3e17),
+    (-0.1, 0.3, 1.2e30),
 ]
 
 BRUTE_FORCE_LIMIT = 70000
@@ -156,6 +191,19 @@ def main():
             value = midpoint_sum(a, b, n)
         hi, lo = double_double(value)
         print(f"    {row(a, b, n, hi, lo)}  // {a!r}, {b!r}, {n!r}")
+    print("};")
+    print("// {a, b, n, expected hi, expected lo}: the method's error S - A.")
+    print("constexpr midpoint_case method_error_cases[] = {")
+    for a, b, n in METHOD_CASES:
+        # S - A is about h^2 / 24 of A: as many bits again below it, and
+        # those a tiny x needs in the closed forms' e^(i x).
+        h = (b - a) / n
+        largest = max(abs(a), abs(b))
+        mp.prec = (2 * SUM_PRECISION + max(0, int(mp.log(max(largest, 1.0), 2))) +
+                   2 * max(0, -int(mp.log(h, 2))) + max(0, -int(mp.log(largest, 2))))
+        value = midpoint_sum(a, b, n) - area(a, b)
+        hi, lo = double_double(value)
+        print(f"    {row(a, b, n, hi, lo)}  // {a!r}, {b!r}, {n!r}: {mp.nstr(value, 6)}")
     print("};")
 
 

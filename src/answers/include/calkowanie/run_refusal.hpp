@@ -17,9 +17,9 @@ namespace calkowanie {
 std::optional<std::string> refuse_range(double a, double b);
 
 // The limits and the count as the rule takes them: refuse_range, then a
-// count of zero or below, a count so small (n <= 1/2) that the rule has no
-// midpoint below b, and a step that vanishes.  For --exact-sum, which runs
-// no loop.
+// count of zero or below, and a count so small (n <= 1/2) that the rule has
+// no midpoint below b.  For --exact-sum, which runs no loop (a step that
+// vanishes as a double is the loop's fault, not the rule's).
 std::optional<std::string> refuse_rule_run(double a, double b, double n);
 
 // The same for the loop, which also has no sample where the rule has one but

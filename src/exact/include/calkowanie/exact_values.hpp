@@ -47,8 +47,28 @@ double_double exact_area_from(double x, const double_double& width);
 // proportion to the smaller of the number of points and the number of
 // half-turns the points move through once the step is taken back to at most
 // half a turn (|sin| has period pi), so counts of 10^12 and more are cheap
-// for short ranges.  Counts above 2^52 give NaN.
+// for short ranges.  Counts exact_sum_takes refuses give NaN.
 double_double exact_midpoint_sum(double a, double b, double n);
+
+// The exact sum takes any count up to 2^53 (beyond which not every whole
+// number is a double); more, up to 2^100, only on ranges within [-1, 1]
+// (where the one kink, 0, splits the points in two stretches at most) with a
+// step of at least exact_sum_smallest_long_step() (2^-960, about 1e-289).
+constexpr double most_exact_sum_samples = 0x1p53;
+bool exact_sum_takes(double a, double b, double n);
+double exact_sum_smallest_long_step();
+
+// The exact midpoint sum S and the method's error S - A beside it, the
+// latter worked out as a number of its own (method_error.cpp): for steps
+// up to 1, within 2^-84 of the sizes of the terms it is made of (the
+// curvature's, the kinks', the overhang's) and 2^-1068, however small it
+// is against S; above, S - A itself.  The same cost as the exact sum.
+struct rule_values {
+    double_double sum;
+    double_double method_error;
+};
+
+rule_values exact_midpoint_sum_and_error(double a, double b, double n);
 
 // The steps exact_midpoint_sum takes for these arguments (about a
 // microsecond each): the smaller of the points and twice the half-turns

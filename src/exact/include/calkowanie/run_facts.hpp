@@ -17,6 +17,8 @@ struct run_facts {
     // Filled by add_exact_values.
     double_double area;
     double_double exact_sum;
+    // exact_sum - area, worked out on its own (exact_midpoint_sum_and_error).
+    double_double rule_error;
     method_error_bound bound;
     // The samples the estimate was summed over (the loop's own, which drift
     // may make more or fewer than the rule's; the rule's for the exact sum)
@@ -30,7 +32,7 @@ struct run_facts {
     // estimate - area = method_error + rounding.
     double error() const { return (estimate - area).to_double(); }
     double relative_error() const { return ((estimate - area) / area).to_double(); }
-    double method_error() const { return (exact_sum - area).to_double(); }
+    double method_error() const { return rule_error.to_double(); }
     double rounding() const { return (estimate - exact_sum).to_double(); }
     bool fractional_count() const { return midpoint_samples(n) != n; }
 };

@@ -111,6 +111,9 @@ std::string exact_sum_too_long(const std::string& count, const std::string& step
 std::string steps_of_one_loop();
 // A loop too long to list step by step (`most` samples at the most).
 std::string steps_too_long(const std::string& samples, const std::string& most);
+// --exact-sum with more subintervals than it can take.
+std::string exact_sum_count_too_large(const std::string& quoted_n, const std::string& most,
+                                      const std::string& least_step);
 // More threads asked for than the process may use: a warning, the run goes on.
 std::string threads_cut(unsigned asked, unsigned usable);
 

@@ -2,6 +2,7 @@
 
 #include "calkowanie/answer.hpp"
 #include "calkowanie/messages.hpp"
+#include "calkowanie/plot_output.hpp"
 
 #include <atomic>
 #include <cerrno>
@@ -15,9 +16,6 @@
 #include <sys/stat.h>
 #include <windows.h>
 #else
-#include <csignal>
-#include <iterator>
-
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -202,59 +200,17 @@ std::error_code rename_over(const std::filesystem::path& from, const std::filesy
     return error;
 }
 
-// While it lives, a signal that ends the program (Ctrl+C, termination, a
-// closed terminal) first removes the new file, then takes its course as
-// before (a handler set earlier, or the system's default).
+// The new file being written, for remove_unfinished_picture.
+std::atomic<const char*> unfinished{nullptr};
+static_assert(std::atomic<const char*>::is_always_lock_free);
+
+// While it lives, remove_unfinished_picture removes `file`.
 class removed_if_ended {
 public:
-    explicit removed_if_ended(const std::filesystem::path& file)
-    {
-        struct sigaction removing {};
-        removing.sa_handler = remove_and_pass_on;
-        sigemptyset(&removing.sa_mask);
-        for (const int s : signals) {
-            sigaddset(&removing.sa_mask, s);
-        }
-        for (std::size_t i = 0; i < std::size(signals); ++i) {
-            sigaction(signals[i], nullptr, &previous[i]);
-        }
-        pending.store(file.c_str());
-        for (std::size_t i = 0; i < std::size(signals); ++i) {
-            // One the user had ignored (nohup) stays ignored.
-            if (previous[i].sa_handler != SIG_IGN) {
-                sigaction(signals[i], &removing, nullptr);
-            }
-        }
-    }
-    ~removed_if_ended()
-    {
-        for (std::size_t i = 0; i < std::size(signals); ++i) {
-            sigaction(signals[i], &previous[i], nullptr);
-        }
-        pending.store(nullptr);
-    }
+    explicit removed_if_ended(const std::filesystem::path& file) { unfinished.store(file.c_str()); }
+    ~removed_if_ended() { unfinished.store(nullptr); }
     removed_if_ended(const removed_if_ended&) = delete;
     removed_if_ended& operator=(const removed_if_ended&) = delete;
-
-private:
-    static constexpr int signals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
-    static inline struct sigaction previous[std::size(signals)];
-    static inline std::atomic<const char*> pending{nullptr};
-    static_assert(std::atomic<const char*>::is_always_lock_free);
-
-    static void remove_and_pass_on(int signal_number)
-    {
-        if (const char* name = pending.exchange(nullptr)) {
-            ::unlink(name);
-        }
-        for (std::size_t i = 0; i < std::size(signals); ++i) {
-            if (signals[i] == signal_number) {
-                sigaction(signal_number, &previous[i], nullptr);
-            }
-        }
-        // Delivered as soon as this handler returns, to the action before.
-        ::raise(signal_number);
-    }
 };
 #endif
 
@@ -338,6 +294,15 @@ std::error_code write_beside_and_replace(const std::filesystem::path& target,
 }
 
 }  // namespace
+
+void remove_unfinished_picture() noexcept
+{
+#ifndef _WIN32
+    if (const char* name = unfinished.exchange(nullptr)) {
+        ::unlink(name);
+    }
+#endif
+}
 
 bool write_file_atomically(const std::filesystem::path& path, std::string_view content,
                            std::string& error_message)

@@ -29,7 +29,7 @@ namespace {
 constexpr std::size_t longest_name_shown = 4096;
 
 
-std::string failure(const std::filesystem::path& path, const std::error_code& error)
+std::string quoted_path(const std::filesystem::path& path)
 {
     // In the system's encoding, as the name was typed; a wide name with no
     // such form (never one from the command line) as UTF-8.
@@ -40,7 +40,31 @@ std::string failure(const std::filesystem::path& path, const std::error_code& er
         const std::u8string utf8 = path.u8string();
         name.assign(utf8.begin(), utf8.end());
     }
-    return messages::file_not_written(calkowanie::quoted(name, longest_name_shown), error);
+    return calkowanie::quoted(name, longest_name_shown);
+}
+
+// What failed, for the message: the system's error, and at which step.
+enum class failed_step { writing, making_beside, write_protected };
+
+struct write_error {
+    std::error_code code;
+    failed_step step = failed_step::writing;
+    // The folder of the new file, for making_beside.
+    std::filesystem::path folder;
+
+    explicit operator bool() const { return static_cast<bool>(code); }
+};
+
+std::string failure(const std::filesystem::path& path, const write_error& error)
+{
+    switch (error.step) {
+    case failed_step::write_protected: return messages::file_write_protected(quoted_path(path));
+    case failed_step::making_beside:
+        return messages::file_not_made_in(quoted_path(path), quoted_path(error.folder),
+                                          error.code);
+    case failed_step::writing: break;
+    }
+    return messages::file_not_written(quoted_path(path), error.code);
 }
 
 std::error_code last_error()
@@ -258,20 +282,52 @@ std::error_code write_in_place(const std::filesystem::path& target, std::string_
     return error;
 }
 
-std::error_code write_beside_and_replace(const std::filesystem::path& target,
-                                         std::string_view content, const existing_file& old)
+// Whether the file is write-protected: for every user, also the superuser,
+// as rm asks before removing it.
+bool write_protected(const std::filesystem::path& target, const existing_file& old)
 {
-#ifndef _WIN32
+    if (old.kind != file_kind::regular) {
+        return false;
+    }
+#ifdef _WIN32
+    const DWORD attributes = GetFileAttributesW(target.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0;
+#else
+    (void)target;
+    return (old.facts.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
+#endif
+}
+
+write_error write_beside_and_replace(const std::filesystem::path& target,
+                                     std::string_view content, const existing_file& old)
+{
     // A file its owner made read-only is not replaced behind their back.
+    if (write_protected(target, old)) {
+        return {std::make_error_code(std::errc::permission_denied),
+                failed_step::write_protected, {}};
+    }
+#ifndef _WIN32
     if (old.kind == file_kind::regular && ::access(target.c_str(), W_OK) != 0) {
-        return last_error();
+        return {last_error(), failed_step::writing, {}};
     }
 #endif
     const std::filesystem::path temporary = temporary_beside(target);
     const removed_if_ended removal(temporary);
     const int fd = open_new(temporary.c_str());
     if (fd < 0) {
-        return last_error();
+        const std::error_code error = last_error();
+        // The new file is the program's own doing: where the folder is
+        // there, say that no file can be made in it (procfs says "no such
+        // file" for one beside /proc/version).
+        std::filesystem::path folder = target.parent_path();
+        if (folder.empty()) {
+            folder = ".";
+        }
+        std::error_code ignored;
+        if (std::filesystem::is_directory(folder, ignored)) {
+            return {error, failed_step::making_beside, folder};
+        }
+        return {error, failed_step::writing, {}};
     }
     std::error_code error = keep_permissions(fd, old);
     if (!error) {
@@ -290,7 +346,7 @@ std::error_code write_beside_and_replace(const std::filesystem::path& target,
         std::error_code ignored;
         std::filesystem::remove(temporary, ignored);
     }
-    return error;
+    return {error, failed_step::writing, {}};
 }
 
 }  // namespace
@@ -307,20 +363,20 @@ void remove_unfinished_picture() noexcept
 bool write_file_atomically(const std::filesystem::path& path, std::string_view content,
                            std::string& error_message)
 {
-    std::error_code error;
+    write_error error;
     std::filesystem::path target = path;
     existing_file found;
     if (path.empty()) {
-        error = std::make_error_code(std::errc::no_such_file_or_directory);
+        error.code = std::make_error_code(std::errc::no_such_file_or_directory);
     } else {
-        error = find_target(target, found, path);
+        error.code = find_target(target, found, path);
     }
     if (!error) {
         switch (found.kind) {
         case file_kind::directory:
-            error = std::make_error_code(std::errc::is_a_directory);
+            error.code = std::make_error_code(std::errc::is_a_directory);
             break;
-        case file_kind::other: error = write_in_place(target, content); break;
+        case file_kind::other: error.code = write_in_place(target, content); break;
         case file_kind::missing:
         case file_kind::regular: error = write_beside_and_replace(target, content, found); break;
         }

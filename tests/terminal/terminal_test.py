@@ -49,6 +49,15 @@ sys.exit(os.WEXITSTATUS(status))
 QUIET_SECONDS = 0.4
 
 
+def take_the_terminal():
+    """In the child: the pseudo-terminal as its controlling terminal, and the
+    ending signals at their defaults (a test started in the background
+    inherits SIGINT and SIGQUIT ignored, which the program keeps ignored)."""
+    for number in (signal.SIGINT, signal.SIGQUIT, signal.SIGTERM, signal.SIGHUP):
+        signal.signal(number, signal.SIG_DFL)
+    fcntl.ioctl(0, termios.TIOCSCTTY, 0)
+
+
 class Session:
     """The program with a pseudo-terminal as its controlling terminal."""
 
@@ -70,8 +79,7 @@ class Session:
             command, stdin=self.slave, stdout=self.slave if stdout is None else stdout,
             pass_fds=pass_fds,
             stderr=self.slave if stderr is None else stderr,
-            start_new_session=True,
-            preexec_fn=lambda: fcntl.ioctl(0, termios.TIOCSCTTY, 0))
+            start_new_session=True, preexec_fn=take_the_terminal)
         if job_control:
             os.close(pid_writer)
             self.job = int(os.read(self.pid_pipe, 32))
@@ -411,22 +419,31 @@ def blocked_in_write(pid, fd):
 
 
 def hold_until_quiet_start(s):
-    """Waits until the program is held in writing its heading to the
-    terminal, whose output is stopped, lets the quiet second pass, and starts
-    the output again.  Since the progress line's clock starts before
-    the heading is written, the run's first progress report draws the line,
-    whatever the machine's speed; a late wake-up only holds it longer."""
-    if not wait_for(lambda: blocked_in_write(s.proc.pid, 1)):
-        raise AssertionError(f"the heading was never held; the screen: {s.seen!r}")
+    """With the program held in writing its heading to the terminal, whose
+    output is stopped, lets the quiet second pass and starts the output
+    again.  Since the progress line's clock starts before the heading is
+    written, the run's first progress report draws the line, whatever the
+    machine's speed; a late wake-up only holds it longer."""
     time.sleep(QUIET_START_SECONDS)
     s.type(START_OUTPUT)
 
 
 def answer_held(s, count):
-    """Answers 0, 1000, `count`, with the heading held past the quiet start."""
+    """Answers 0, 1000, `count`, with the heading held past the quiet start.
+
+    The last answer is typed unechoed: an echo held by the stopped output
+    would come out whenever the terminal gets to it, maybe after the heading.
+    Echo is on again before the program sets the terminal for the run."""
     s.answer_quickly((b"0\r", b"1000\r"))
     s.expect(QUESTIONS[2])
+    settings = termios.tcgetattr(s.slave)
+    unechoed = list(settings)
+    unechoed[3] &= ~termios.ECHO
+    termios.tcsetattr(s.slave, termios.TCSANOW, unechoed)
     s.type(STOP_OUTPUT + count + b"\r")
+    if not wait_for(lambda: blocked_in_write(s.proc.pid, 1)):
+        raise AssertionError(f"the heading was never held; the screen: {s.seen!r}")
+    termios.tcsetattr(s.slave, termios.TCSANOW, settings)
     hold_until_quiet_start(s)
     s.expect(HEADING.encode() + b"\r\n")
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -201,9 +202,11 @@ TEST_F(FileTarget, WritesToANamedPipeThatIsReadAndRefusesOneThatIsNot)
 
     std::string got;
     std::thread reader([&] { got = read(pipe); });
-    // The reader opens the pipe when it is scheduled: try until it has.
+    // The reader opens the pipe when it is scheduled: try until it has (the
+    // limit only ends a test that would hang, however loaded the machine).
     bool written = false;
-    for (int attempt = 0; attempt < 1000 && !written; ++attempt) {
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (!written && std::chrono::steady_clock::now() < give_up) {
         written = write_file_atomically(pipe, picture, error);
         if (!written) {
             std::this_thread::sleep_for(std::chrono::milliseconds(5));

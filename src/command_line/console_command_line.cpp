@@ -4,6 +4,8 @@
 #include "calkowanie/command_line.hpp"
 
 #include "command_io.hpp"
+#include "calkowanie/ending_signals.hpp"
+#include "calkowanie/plot_output.hpp"
 #include "calkowanie/progress_line.hpp"
 #include "calkowanie/quiet_keyboard.hpp"
 
@@ -56,10 +58,17 @@ bool standard_output_open()
 #endif
 }
 
+void remove_the_unfinished_picture(int)
+{
+    remove_unfinished_picture();
+}
+
 }  // namespace
 
 int run_command_line(int argc, const char* const* argv)
 {
+    // A picture cut short by Ctrl+C leaves no new file beside its target.
+    const ending_signal_cleanup picture_removal(remove_the_unfinished_picture);
     const command_io io{std::cout, std::cerr, standard_output_open,
                         []() -> std::unique_ptr<progress_display> {
                             auto display = std::make_unique<terminal_progress>();

@@ -389,6 +389,23 @@ std::string file_not_written(const std::string& quoted_file, const std::error_co
     return spelled("błąd: nie można zapisać pliku ") + quoted_file + ": " + reason(error);
 }
 
+std::string file_write_protected(const std::string& quoted_file)
+{
+    return spelled("błąd: nie można zapisać pliku ") + quoted_file +
+           spelled(": plik jest tylko do odczytu");
+}
+
+std::string file_not_made_in(const std::string& quoted_file, const std::string& quoted_folder,
+                             const std::error_code& error)
+{
+    // "No such file" from a folder that is there says only that it takes no
+    // new files (as /proc).
+    const std::string why =
+        error == std::errc::no_such_file_or_directory ? "" : ": " + reason(error);
+    return spelled("błąd: nie można zapisać pliku ") + quoted_file + spelled(": w katalogu ") +
+           quoted_folder + spelled(" nie można utworzyć nowego pliku") + why;
+}
+
 std::string sine_undecided(const std::string& argument)
 {
     return "blad: nie udalo sie rozstrzygnac zaokraglenia |sin x| dla x = " + argument;

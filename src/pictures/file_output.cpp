@@ -4,6 +4,7 @@
 
 #include "calkowanie/answer.hpp"
 #include "calkowanie/messages.hpp"
+#include "calkowanie/plot_output.hpp"
 
 #include <atomic>
 #include <cerrno>
@@ -17,9 +18,6 @@
 #include <sys/stat.h>
 #include <windows.h>
 #else
-#include <csignal>
-#include <iterator>
-
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -33,7 +31,7 @@ namespace {
 constexpr std::size_t longest_name_shown = 4096;
 
 
-std::string failure(const std::filesystem::path& path, const std::error_code& error)
+std::string quoted_path(const std::filesystem::path& path)
 {
     // In the system's encoding, as the name was typed; a wide name with no
     // such form (never one from the command line) as UTF-8.
@@ -44,7 +42,31 @@ std::string failure(const std::filesystem::path& path, const std::error_code& er
         const std::u8string utf8 = path.u8string();
         name.assign(utf8.begin(), utf8.end());
     }
-    return messages::file_not_written(calkowanie::quoted(name, longest_name_shown), error);
+    return calkowanie::quoted(name, longest_name_shown);
+}
+
+// What failed, for the message: the system's error, and at which step.
+enum class failed_step { writing, making_beside, write_protected };
+
+struct write_error {
+    std::error_code code;
+    failed_step step = failed_step::writing;
+    // The folder of the new file, for making_beside.
+    std::filesystem::path folder;
+
+    explicit operator bool() const { return static_cast<bool>(code); }
+};
+
+std::string failure(const std::filesystem::path& path, const write_error& error)
+{
+    switch (error.step) {
+    case failed_step::write_protected: return messages::file_write_protected(quoted_path(path));
+    case failed_step::making_beside:
+        return messages::file_not_made_in(quoted_path(path), quoted_path(error.folder),
+                                          error.code);
+    case failed_step::writing: break;
+    }
+    return messages::file_not_written(quoted_path(path), error.code);
 }
 
 std::error_code last_error()
@@ -204,59 +226,17 @@ std::error_code rename_over(const std::filesystem::path& from, const std::filesy
     return error;
 }
 
-// While it lives, a signal that ends the program (Ctrl+C, termination, a
-// closed terminal) first removes the new file, then takes its course as
-// before (a handler set earlier, or the system's default).
+// The new file being written, for remove_unfinished_picture.
+std::atomic<const char*> unfinished{nullptr};
+static_assert(std::atomic<const char*>::is_always_lock_free);
+
+// While it lives, remove_unfinished_picture removes `file`.
 class removed_if_ended {
 public:
-    explicit removed_if_ended(const std::filesystem::path& file)
-    {
-        struct sigaction removing {};
-        removing.sa_handler = remove_and_pass_on;
-        sigemptyset(&removing.sa_mask);
-        for (const int s : signals) {
-            sigaddset(&removing.sa_mask, s);
-        }
-        for (std::size_t i = 0; i < std::size(signals); ++i) {
-            sigaction(signals[i], nullptr, &previous[i]);
-        }
-        pending.store(file.c_str());
-        for (std::size_t i = 0; i < std::size(signals); ++i) {
-            // One the user had ignored (nohup) stays ignored.
-            if (previous[i].sa_handler != SIG_IGN) {
-                sigaction(signals[i], &removing, nullptr);
-            }
-        }
-    }
-    ~removed_if_ended()
-    {
-        for (std::size_t i = 0; i < std::size(signals); ++i) {
-            sigaction(signals[i], &previous[i], nullptr);
-        }
-        pending.store(nullptr);
-    }
+    explicit removed_if_ended(const std::filesystem::path& file) { unfinished.store(file.c_str()); }
+    ~removed_if_ended() { unfinished.store(nullptr); }
     removed_if_ended(const removed_if_ended&) = delete;
     removed_if_ended& operator=(const removed_if_ended&) = delete;
-
-private:
-    static constexpr int signals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
-    static inline struct sigaction previous[std::size(signals)];
-    static inline std::atomic<const char*> pending{nullptr};
-    static_assert(std::atomic<const char*>::is_always_lock_free);
-
-    static void remove_and_pass_on(int signal_number)
-    {
-        if (const char* name = pending.exchange(nullptr)) {
-            ::unlink(name);
-        }
-        for (std::size_t i = 0; i < std::size(signals); ++i) {
-            if (signals[i] == signal_number) {
-                sigaction(signal_number, &previous[i], nullptr);
-            }
-        }
-        // Delivered as soon as this handler returns, to the action before.
-        ::raise(signal_number);
-    }
 };
 #endif
 
@@ -304,20 +284,52 @@ std::error_code write_in_place(const std::filesystem::path& target, std::string_
     return error;
 }
 
-std::error_code write_beside_and_replace(const std::filesystem::path& target,
-                                         std::string_view content, const existing_file& old)
+// Whether the file is write-protected: for every user, also the superuser,
+// as rm asks before removing it.
+bool write_protected(const std::filesystem::path& target, const existing_file& old)
 {
-#ifndef _WIN32
+    if (old.kind != file_kind::regular) {
+        return false;
+    }
+#ifdef _WIN32
+    const DWORD attributes = GetFileAttributesW(target.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0;
+#else
+    (void)target;
+    return (old.facts.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
+#endif
+}
+
+write_error write_beside_and_replace(const std::filesystem::path& target,
+                                     std::string_view content, const existing_file& old)
+{
     // A file its owner made read-only is not replaced behind their back.
+    if (write_protected(target, old)) {
+        return {std::make_error_code(std::errc::permission_denied),
+                failed_step::write_protected, {}};
+    }
+#ifndef _WIN32
     if (old.kind == file_kind::regular && ::access(target.c_str(), W_OK) != 0) {
-        return last_error();
+        return {last_error(), failed_step::writing, {}};
     }
 #endif
     const std::filesystem::path temporary = temporary_beside(target);
     const removed_if_ended removal(temporary);
     const int fd = open_new(temporary.c_str());
     if (fd < 0) {
-        return last_error();
+        const std::error_code error = last_error();
+        // The new file is the program's own doing: where the folder is
+        // there, say that no file can be made in it (procfs says "no such
+        // file" for one beside /proc/version).
+        std::filesystem::path folder = target.parent_path();
+        if (folder.empty()) {
+            folder = ".";
+        }
+        std::error_code ignored;
+        if (std::filesystem::is_directory(folder, ignored)) {
+            return {error, failed_step::making_beside, folder};
+        }
+        return {error, failed_step::writing, {}};
     }
     std::error_code error = keep_permissions(fd, old);
     if (!error) {
@@ -336,28 +348,37 @@ std::error_code write_beside_and_replace(const std::filesystem::path& target,
         std::error_code ignored;
         std::filesystem::remove(temporary, ignored);
     }
-    return error;
+    return {error, failed_step::writing, {}};
 }
 
 }  // namespace
 
+void remove_unfinished_picture() noexcept
+{
+#ifndef _WIN32
+    if (const char* name = unfinished.exchange(nullptr)) {
+        ::unlink(name);
+    }
+#endif
+}
+
 bool write_file_atomically(const std::filesystem::path& path, std::string_view content,
                            std::string& error_message)
 {
-    std::error_code error;
+    write_error error;
     std::filesystem::path target = path;
     existing_file found;
     if (path.empty()) {
-        error = std::make_error_code(std::errc::no_such_file_or_directory);
-    } else if (error = refused_name(path); !error) {
-        error = find_target(target, found, path);
+        error.code = std::make_error_code(std::errc::no_such_file_or_directory);
+    } else if (error.code = refused_name(path); !error.code) {
+        error.code = find_target(target, found, path);
     }
     if (!error) {
         switch (found.kind) {
         case file_kind::directory:
-            error = std::make_error_code(std::errc::is_a_directory);
+            error.code = std::make_error_code(std::errc::is_a_directory);
             break;
-        case file_kind::other: error = write_in_place(target, content); break;
+        case file_kind::other: error.code = write_in_place(target, content); break;
         case file_kind::missing:
         case file_kind::regular: error = write_beside_and_replace(target, content, found); break;
         }

@@ -14,9 +14,9 @@ namespace calkowanie {
 // - A new or regular file: the content goes to a new file beside it (a short
 //   name of its own, so it fits beside a name of any legal length), is
 //   flushed to the disk, takes the old file's permissions, and then replaces
-//   the file in one step.  On failure, or when SIGINT, SIGTERM or SIGHUP
-//   ends the program meanwhile, the new file is removed and path is left as
-//   it was.
+//   the file in one step.  On failure the new file is removed and path is
+//   left as it was; so it is when a signal ends the program meanwhile, if
+//   the program's handler calls remove_unfinished_picture (plot_output.hpp).
 // - A symbolic link is written through: its target is written (created when
 //   missing) as above, and the link stays a link.
 // - Something else that is there already, a device (/dev/null) or a named

@@ -5,7 +5,6 @@
 #include <string>
 
 #include <atomic>
-#include <iterator>
 
 #ifdef _WIN32
 #include <mutex>
@@ -13,9 +12,12 @@
 #include <io.h>
 #include <windows.h>
 #else
+#include "calkowanie/ending_signals.hpp"
+
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 
 #include <sys/ioctl.h>
 #include <unistd.h>
@@ -178,46 +180,25 @@ void stop_watching_signals()
     SetConsoleCtrlHandler(end_on_ctrl_c, FALSE);
 }
 #else
-constexpr int ending_signals[] = {SIGINT, SIGQUIT, SIGTERM, SIGHUP};
-struct sigaction actions_before[std::size(ending_signals)];
-
-extern "C" void blank_and_pass_on(int signal_number)
+void blank_before_the_end(int signal_number)
 {
     write_prepared(blanking, blanking_length);
     if (signal_number == SIGINT) {
         write_prepared(interrupt_note, interrupt_note_length);
     }
-    for (std::size_t i = 0; i < std::size(ending_signals); ++i) {
-        if (ending_signals[i] == signal_number) {
-            sigaction(signal_number, &actions_before[i], nullptr);
-        }
-    }
-    // Delivered as soon as this handler returns, to the action before.
-    ::raise(signal_number);
 }
+
+// One line at a time (a run's), on the main thread.
+std::optional<ending_signal_cleanup> blanking_on_signal;
 
 void watch_signals()
 {
-    struct sigaction blanking_action {};
-    blanking_action.sa_handler = blank_and_pass_on;
-    sigemptyset(&blanking_action.sa_mask);
-    for (const int s : ending_signals) {
-        sigaddset(&blanking_action.sa_mask, s);
-    }
-    for (std::size_t i = 0; i < std::size(ending_signals); ++i) {
-        sigaction(ending_signals[i], nullptr, &actions_before[i]);
-        // A signal the user had ignored (nohup) stays ignored.
-        if (actions_before[i].sa_handler != SIG_IGN) {
-            sigaction(ending_signals[i], &blanking_action, nullptr);
-        }
-    }
+    blanking_on_signal.emplace(blank_before_the_end);
 }
 
 void stop_watching_signals()
 {
-    for (std::size_t i = 0; i < std::size(ending_signals); ++i) {
-        sigaction(ending_signals[i], &actions_before[i], nullptr);
-    }
+    blanking_on_signal.reset();
 }
 #endif
 

@@ -17,7 +17,6 @@ std::atomic<bool> running_set{false};
 static_assert(std::atomic<bool>::is_always_lock_free);
 
 // The actions the guard replaced, for the handlers to pass signals on to.
-struct sigaction ending_actions_before[4];
 struct sigaction stop_action_before;
 struct sigaction continue_action_before;
 
@@ -31,23 +30,10 @@ bool in_foreground()
     return tcgetpgrp(STDIN_FILENO) == getpgrp();
 }
 
-extern "C" void restore_and_end(int signal_number);
-extern "C" void restore_while_stopped(int);
-extern "C" void set_again_on_continue(int);
-
-// Puts the terminal back, then lets the signal take its course as it would
-// have without the guard (a handler set before, or the default).
-extern "C" void restore_and_end(int signal_number)
+// Before a signal that ends the program takes its course.
+void restore_on_ending(int)
 {
     restore_terminal();
-    constexpr int ending[] = {SIGINT, SIGQUIT, SIGTERM, SIGHUP};
-    for (std::size_t i = 0; i < std::size(ending); ++i) {
-        if (ending[i] == signal_number) {
-            sigaction(signal_number, &ending_actions_before[i], nullptr);
-        }
-    }
-    // Delivered as soon as this handler returns.
-    std::raise(signal_number);
 }
 
 // Ctrl+Z: the user's terminal while the program is stopped (keys echo in
@@ -104,11 +90,7 @@ terminal_guard::terminal_guard()
         return;
     }
     running_set.store(false);
-    static_assert(std::size(guarded_signals) == std::size(ending_actions_before));
-    for (std::size_t i = 0; i < std::size(guarded_signals); ++i) {
-        install(guarded_signals[i], restore_and_end, previous_[i]);
-        ending_actions_before[i] = previous_[i];
-    }
+    ending_cleanup_.emplace(restore_on_ending);
     install(SIGTSTP, restore_while_stopped, stop_action_before);
     install(SIGCONT, set_again_on_continue, continue_action_before);
 }
@@ -122,9 +104,7 @@ terminal_guard::~terminal_guard()
     sigaction(SIGTSTP, &stop_action_before, nullptr);
     running_set.store(false);
     restore_terminal();
-    for (std::size_t i = 0; i < std::size(guarded_signals); ++i) {
-        sigaction(guarded_signals[i], &previous_[i], nullptr);
-    }
+    ending_cleanup_.reset();
 }
 
 const termios& terminal_guard::original() const
@@ -142,12 +122,7 @@ void terminal_guard::apply(const termios& settings, int when) const
 
 bool terminal_guard::ignored(int signal_number) const
 {
-    for (std::size_t i = 0; i < std::size(guarded_signals); ++i) {
-        if (guarded_signals[i] == signal_number) {
-            return previous_[i].sa_handler == SIG_IGN;
-        }
-    }
-    return false;
+    return ending_signal_ignored(signal_number);
 }
 
 }  // namespace calkowanie

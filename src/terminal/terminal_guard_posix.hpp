@@ -2,8 +2,10 @@
 // changes its settings for a while.
 #pragma once
 
+#include "calkowanie/ending_signals.hpp"
+
 #include <csignal>
-#include <iterator>
+#include <optional>
 
 #include <termios.h>
 
@@ -34,10 +36,12 @@ public:
     bool ignored(int signal_number) const;
 
 private:
-    static constexpr int guarded_signals[] = {SIGINT, SIGQUIT, SIGTERM, SIGHUP};
-
     bool active_;
-    struct sigaction previous_[std::size(guarded_signals)];
+    std::optional<ending_signal_cleanup> ending_cleanup_;
 };
+
+// Whether the user has `signal_number` ignored, as it was before the ending
+// signals' handler was set (ending_signals_posix.cpp).
+bool ending_signal_ignored(int signal_number);
 
 }  // namespace calkowanie

@@ -2,7 +2,8 @@
 """Threads beyond the processors the process may use are cut, and it is said.
 
 -j4096 used to start 4096 spinning threads.  Natively the process is also
-pinned to one processor (taskset), where the cut must be to exactly 1.
+pinned to one processor (taskset), where the cut must be to exactly 1: one
+of those this test may use, which need not include processor 0.
 """
 import os
 import re
@@ -35,7 +36,8 @@ def main():
     program = sys.argv[2:] if windows else sys.argv[1:]
     ok = check(program, os.cpu_count())
     if not windows and shutil.which("taskset"):
-        ok = check(["taskset", "-c", "0"] + program, 1) and ok
+        one = str(min(os.sched_getaffinity(0)))
+        ok = check(["taskset", "-c", one] + program, 1) and ok
     return 0 if ok else 1
 
 

@@ -207,6 +207,8 @@ TEST(Messages, ConsoleSpellingIsTheLettersFolded)
         [] { return messages::threads_cut(8, 2); },
         [] { return messages::result_not_written(); },
         [] { return messages::file_not_written("\"x\"", std::make_error_code(std::errc::permission_denied)); },
+        [] { return messages::file_write_protected("\"x\""); },
+        [] { return messages::file_not_made_in("\"x\"", "\".\"", std::make_error_code(std::errc::no_such_file_or_directory)); },
     };
     for (const auto& make : makers) {
         const std::string letters = in_spelling(messages::spelling::letters, make);

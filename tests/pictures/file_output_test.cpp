@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -80,7 +81,60 @@ TEST_F(FileTarget, RefusesADirectoryHoweverNamed)
     }
 }
 
+// Write-protected, it is refused whoever runs the program, the superuser too
+// (whom the system would let replace it), as rm asks before removing it.
+TEST_F(FileTarget, RefusesAWriteProtectedFile)
+{
+    using perms = fs::perms;
+    const perms modes[] = {perms::owner_read | perms::group_read | perms::others_read,
+                           perms::owner_read, perms::owner_read | perms::owner_exec};
+    for (const perms mode : modes) {
+        const fs::path path = directory_ / "tylko_do_odczytu.svg";
+        std::ofstream(path) << "old";
+        fs::permissions(path, mode);
+        std::string error;
+        EXPECT_FALSE(write_file_atomically(path, picture, error));
+        EXPECT_EQ(error, "blad: nie mozna zapisac pliku \"" + path.string() +
+                             "\": plik jest tylko do odczytu");
+        EXPECT_EQ(read(path), "old");
+        expect_entries(1);
+        fs::permissions(path, perms::owner_all);
+        fs::remove(path);
+    }
+}
+
 #ifndef _WIN32
+
+#ifdef __linux__
+// /proc takes no new file: neither the new one beside /proc/version (which is
+// read-only anyway) nor one of a new name; it says "no such file" for both,
+// though the folder is there.
+TEST(ProcFiles, NameTheRealCause)
+{
+    std::string error;
+    EXPECT_FALSE(write_file_atomically("/proc/version", picture, error));
+    EXPECT_EQ(error, "blad: nie mozna zapisac pliku \"/proc/version\": plik jest tylko do odczytu");
+    EXPECT_FALSE(write_file_atomically("/proc/nowy.svg", picture, error));
+    EXPECT_EQ(error, "blad: nie mozna zapisac pliku \"/proc/nowy.svg\": w katalogu \"/proc\""
+                     " nie mozna utworzyc nowego pliku");
+}
+#endif
+
+TEST_F(FileTarget, RefusesThroughALinkToAWriteProtectedFile)
+{
+    const fs::path target = directory_ / "prawdziwy.svg";
+    const fs::path link = directory_ / "dowiazanie.svg";
+    std::ofstream(target) << "old";
+    ASSERT_EQ(::chmod(target.c_str(), 0444), 0);
+    fs::create_symlink("prawdziwy.svg", link);
+    std::string error;
+    EXPECT_FALSE(write_file_atomically(link, picture, error));
+    EXPECT_EQ(error, "blad: nie mozna zapisac pliku \"" + link.string() +
+                         "\": plik jest tylko do odczytu");
+    EXPECT_EQ(read(target), "old");
+    EXPECT_TRUE(fs::is_symlink(link));
+    expect_entries(2);
+}
 
 TEST_F(FileTarget, KeepsTheModeOfAnExistingFile)
 {
@@ -148,9 +202,11 @@ TEST_F(FileTarget, WritesToANamedPipeThatIsReadAndRefusesOneThatIsNot)
 
     std::string got;
     std::thread reader([&] { got = read(pipe); });
-    // The reader opens the pipe when it is scheduled: try until it has.
+    // The reader opens the pipe when it is scheduled: try until it has (the
+    // limit only ends a test that would hang, however loaded the machine).
     bool written = false;
-    for (int attempt = 0; attempt < 1000 && !written; ++attempt) {
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (!written && std::chrono::steady_clock::now() < give_up) {
         written = write_file_atomically(pipe, picture, error);
         if (!written) {
             std::this_thread::sleep_for(std::chrono::milliseconds(5));

@@ -49,6 +49,15 @@ sys.exit(os.WEXITSTATUS(status))
 QUIET_SECONDS = 0.4
 
 
+def take_the_terminal():
+    """In the child: the pseudo-terminal as its controlling terminal, and the
+    ending signals at their defaults (a test started in the background
+    inherits SIGINT and SIGQUIT ignored, which the program keeps ignored)."""
+    for number in (signal.SIGINT, signal.SIGQUIT, signal.SIGTERM, signal.SIGHUP):
+        signal.signal(number, signal.SIG_DFL)
+    fcntl.ioctl(0, termios.TIOCSCTTY, 0)
+
+
 class Session:
     """The program with a pseudo-terminal as its controlling terminal."""
 
@@ -70,8 +79,7 @@ class Session:
             command, stdin=self.slave, stdout=self.slave if stdout is None else stdout,
             pass_fds=pass_fds,
             stderr=self.slave if stderr is None else stderr,
-            start_new_session=True,
-            preexec_fn=lambda: fcntl.ioctl(0, termios.TIOCSCTTY, 0))
+            start_new_session=True, preexec_fn=take_the_terminal)
         if job_control:
             os.close(pid_writer)
             self.job = int(os.read(self.pid_pipe, 32))
@@ -380,17 +388,100 @@ class AskAgain(unittest.TestCase):
         self.assertEqual(s.proc.stdout.read(), QUESTIONS[0].replace(b"\r\n", b"\n"))
 
 
-# Three seconds or more of work on two cores (the progress line starts after
-# one, and must still show seconds left after a redraw).
-LONG_RUN = (b"0\r", b"1000\r", b"2e9\r")
+# The largest count the one-day refusal lets through from 0 to 1000: hours of
+# work on any machine, so a run a test needs long is long by its count, and
+# the test ends it (Ctrl+C, a signal) once it has seen what it needs.
+ENDLESS = b"3e14"
+# A run whose end a test needs: some six thousand progress reports (one every
+# 16384 samples), a fraction of a second of work.  The quiet second before
+# the progress line is drawn is passed by holding the program's output
+# (hold_until_quiet_start), not by the work's length.
+REPORTED = b"1e8"
+# Terminal flow control (IXON): the program's next write to a stopped
+# terminal waits until it is started again.
+STOP_OUTPUT = b"\x13"
+START_OUTPUT = b"\x11"
+# The progress line's quiet start, and a little more.
+QUIET_START_SECONDS = 1.1
+# Linux's number of the write system call, for blocked_in_write.
+WRITE_CALL = {"x86_64": 1, "aarch64": 64, "riscv64": 64, "i686": 4, "armv7l": 4}
+
+
+def blocked_in_write(pid, fd):
+    """Whether the program's main thread waits in a write to `fd`."""
+    try:
+        with open(f"/proc/{pid}/syscall") as call:
+            fields = call.read().split()
+    except OSError:
+        return False
+    return (len(fields) > 1 and fields[0] == str(WRITE_CALL[os.uname().machine])
+            and int(fields[1], 16) == fd)
+
+
+def hold_until_quiet_start(s):
+    """With the program held in writing its heading to the terminal, whose
+    output is stopped, lets the quiet second pass and starts the output
+    again.  Since the progress line's clock starts before the heading is
+    written, the run's first progress report draws the line, whatever the
+    machine's speed; a late wake-up only holds it longer."""
+    time.sleep(QUIET_START_SECONDS)
+    s.type(START_OUTPUT)
+
+
+def answer_held(s, count):
+    """Answers 0, 1000, `count`, with the heading held past the quiet start.
+
+    The last answer is typed unechoed: an echo held by the stopped output
+    would come out whenever the terminal gets to it, maybe after the heading.
+    Echo is on again before the program sets the terminal for the run."""
+    s.answer_quickly((b"0\r", b"1000\r"))
+    s.expect(QUESTIONS[2])
+    settings = termios.tcgetattr(s.slave)
+    unechoed = list(settings)
+    unechoed[3] &= ~termios.ECHO
+    termios.tcsetattr(s.slave, termios.TCSANOW, unechoed)
+    s.type(STOP_OUTPUT + count + b"\r")
+    if not wait_for(lambda: blocked_in_write(s.proc.pid, 1)):
+        raise AssertionError(f"the heading was never held; the screen: {s.seen!r}")
+    termios.tcsetattr(s.slave, termios.TCSANOW, settings)
+    hold_until_quiet_start(s)
+    s.expect(HEADING.encode() + b"\r\n")
+
+
+def terminal_input_queued(fd):
+    """Bytes of whole lines typed on the terminal `fd` and not yet read."""
+    return struct.unpack("i", fcntl.ioctl(fd, termios.FIONREAD, b"\0\0\0\0"))[0]
+
+
+class SecondTerminal:
+    """A terminal of its own for the program's standard error."""
+
+    def __init__(self):
+        self.master, self.slave = os.openpty()
+        os.set_blocking(self.master, False)
+
+    def close(self):
+        os.close(self.master)
+        os.close(self.slave)
+
+    def shown(self):
+        """All it has been sent so far."""
+        seen = b""
+        while True:
+            try:
+                chunk = os.read(self.master, 4096)
+            except (BlockingIOError, OSError):
+                return seen
+            if not chunk:
+                return seen
+            seen += chunk
 
 
 class LongRun(unittest.TestCase):
     def test_progress_shows_on_a_terminal_and_is_erased_before_the_estimate(self):
         s = Session()
         self.addCleanup(s.close)
-        s.answer_quickly(LONG_RUN)
-        s.expect(b"pole pod krzywa w podanym przedziale wynosi:\r\n")
+        answer_held(s, REPORTED)
         screen = s.expect(PROMPT, seconds=300)
         self.assertRegex(screen, rb"\rliczenie: \d+%, zostalo okolo [^\r\n]+")
         lines = render(screen)
@@ -403,7 +494,8 @@ class LongRun(unittest.TestCase):
         s = Session(stderr=subprocess.PIPE)
         self.addCleanup(s.proc.stderr.close)
         self.addCleanup(s.close)
-        s.answer_quickly(LONG_RUN)
+        # Past the quiet start, as in the run above that draws the line.
+        answer_held(s, REPORTED)
         s.expect(PROMPT, seconds=300)
         s.type(b"x")
         self.assertEqual(s.finish(), 0)
@@ -412,7 +504,7 @@ class LongRun(unittest.TestCase):
     def test_ctrl_c_ends_a_long_run_at_once_and_says_so_under_the_heading(self):
         s = Session()
         self.addCleanup(s.close)
-        s.answer_quickly((b"0\r", b"1000\r", b"1e12\r"))
+        s.answer_quickly((b"0\r", b"1000\r", ENDLESS + b"\r"))
         screen = s.expect(b"liczenie: ", seconds=60) + b"liczenie: "
         s.type(b"\x03")
         self.assertEqual(s.finish(), -signal.SIGINT)
@@ -424,7 +516,7 @@ class LongRun(unittest.TestCase):
     def test_ctrl_c_before_the_progress_line_shows_says_so_too(self):
         s = Session()
         self.addCleanup(s.close)
-        s.answer_quickly((b"0\r", b"1000\r", b"1e12\r"))
+        s.answer_quickly((b"0\r", b"1000\r", ENDLESS + b"\r"))
         screen = s.expect(HEADING.encode()) + HEADING.encode()
         s.type(b"\x03")
         self.assertEqual(s.finish(), -signal.SIGINT)
@@ -433,49 +525,66 @@ class LongRun(unittest.TestCase):
                          f"the screen: {screen!r}")
         self.assertEqual(termios.tcgetattr(s.slave), s.settings_before)
 
-    def run_until_progress(self, s):
-        """What the long run has shown below the result line so far."""
-        s.answer_quickly(LONG_RUN)
-        s.expect(b"pole pod krzywa w podanym przedziale wynosi:\r\n")
-        return s.expect(b"liczenie: ", seconds=60) + b"liczenie: "
-
-    def assert_only_the_estimate(self, lines):
-        self.assertRegex(lines[0], r"^\d+(\.\d+)?$", f"debris on the screen: {lines}")
-        self.assertEqual(lines[1:], ["", ""], f"debris on the screen: {lines}")
-
     def test_narrowed_terminal_gets_a_shorter_line_and_a_clean_screen(self):
         s = Session()
         self.addCleanup(s.close)
         s.resize(80)
-        screen = self.run_until_progress(s)
+        s.answer_quickly((b"0\r", b"1000\r", ENDLESS + b"\r"))
+        s.expect(b"pole pod krzywa w podanym przedziale wynosi:\r\n")
+        screen = s.expect(b"liczenie: ", seconds=60) + b"liczenie: "
         # Right after a redraw, so that the next one is drawn at the new width.
         s.resize(20)
         resized_at = len(screen) + len(s.seen)
         screen += s.seen
         s.seen = b""
-        screen += s.expect(PROMPT, seconds=300)
-        self.assert_only_the_estimate(render(screen, 80, (resized_at, 20)))
-        # The short form: the share done and the time left, which near the
-        # end of a fast run is "mniej niz 1 s".
-        self.assertRegex(screen[resized_at:], rb"\r\d+%, (\d|mniej niz 1 s)",
-                         "no shorter line after the terminal was narrowed")
-        s.type(b"x")
-        self.assertEqual(s.finish(), 0)
+        # The short form: the share done and the time left (hours at least).
+        shorter = re.compile(rb"\r\d+%, (\d|ponad rok)")
+        end = time.monotonic() + 60
+        while not shorter.search(s.seen) and time.monotonic() < end:
+            s.read_for(end - time.monotonic())
+        self.assertRegex(s.seen, shorter, "no shorter line after the terminal was narrowed")
+        s.type(b"\x03")
+        self.assertEqual(s.finish(), -signal.SIGINT)
+        screen += s.seen
+        # Over the line, the note as wrapped at 20 columns.
+        self.assertEqual(render(screen, 80, (resized_at, 20)),
+                         [INTERRUPTED[:20], INTERRUPTED[20:], ""],
+                         f"debris on the screen: {screen!r}")
+        self.assertEqual(termios.tcgetattr(s.slave), s.settings_before)
 
     def test_keys_typed_during_the_run_leave_nothing_behind(self):
-        s = Session()
+        # The progress line on a terminal of its own, whose output is stopped:
+        # the run waits at its first progress report, with the keyboard
+        # quiet, for as long as the keys take to be typed.
+        line = SecondTerminal()
+        self.addCleanup(line.close)
+        s = Session(stderr=line.slave)
         self.addCleanup(s.close)
-        screen = self.run_until_progress(s)
-        echo_during_the_run = termios.tcgetattr(s.slave)[3] & termios.ECHO
+        os.write(line.master, STOP_OUTPUT)
+        answer_held(s, REPORTED)
+        if not wait_for(lambda: blocked_in_write(s.proc.pid, 2)):
+            raise AssertionError(f"no progress line was drawn; the screen: {s.seen!r}")
+        echo_during_the_run = echoes(s)
         s.type(b"abc\rdef")
-        screen += s.expect(PROMPT, seconds=300)
-        self.assert_only_the_estimate(render(screen))
+        # Taken in by the terminal while the program still runs.
+        self.assertTrue(wait_for(lambda: terminal_input_queued(s.slave) >= 4))
+        os.write(line.master, START_OUTPUT)
+        screen = s.expect(PROMPT, seconds=300)
         self.assertFalse(echo_during_the_run, "keys typed during the run were echoed")
+        self.assert_only_the_estimate(render(screen))
         s.assert_waiting(self)
         s.type(b"x")
         self.assertEqual(s.finish(), 0)
+        progress = line.shown()
+        self.assertIn(b"liczenie: ", progress)
+        self.assertEqual([row.strip() for row in render(progress)], [""],
+                         f"the progress line was left: {progress!r}")
         self.assertEqual(s.pending_input(), b"")
         self.assertEqual(termios.tcgetattr(s.slave), s.settings_before)
+
+    def assert_only_the_estimate(self, lines):
+        self.assertRegex(lines[0], r"^\d+(\.\d+)?$", f"debris on the screen: {lines}")
+        self.assertEqual(lines[1:], ["", ""], f"debris on the screen: {lines}")
 
 
 def echoes(s):
@@ -497,7 +606,7 @@ def wait_for(condition, seconds=10):
 
 class CommandLineRun(unittest.TestCase):
     def test_ctrl_c_blanks_the_line_and_ends_by_the_signal(self):
-        s = Session(args=("0", "1000", "1e12"))
+        s = Session(args=("0", "1000", ENDLESS.decode()))
         self.addCleanup(s.close)
         screen = s.expect(b"liczenie: ", seconds=60) + b"liczenie: "
         # The keyboard is quieted right after the line is first drawn.
@@ -511,18 +620,20 @@ class CommandLineRun(unittest.TestCase):
         self.assertEqual(termios.tcgetattr(s.slave), s.settings_before)
 
     def test_keys_typed_during_a_long_run_are_kept_off_the_screen(self):
-        s = Session(args=("0", "1000", "2e9"))  # well over a second, for the line to show
+        s = Session(args=("0", "1000", ENDLESS.decode()))
         self.addCleanup(s.close)
         screen = s.expect(b"liczenie: ", seconds=60) + b"liczenie: "
         self.assertTrue(wait_for(lambda: not echoes(s)), "keys typed during the run would be echoed")
-        s.type(b"abc")
-        # Seconds natively, longer under the sanitizers.
-        screen += s.expect(b"\r\n", seconds=300) + b"\r\n"
-        self.assertEqual(s.finish(), 0)
+        s.type(b"abc\r")
+        # Taken in by the terminal (and echoed, if at all) while the program
+        # runs; then a termination signal, which does not flush the screen as
+        # Ctrl+C does.
+        self.assertTrue(wait_for(lambda: terminal_input_queued(s.slave) >= 4))
+        s.proc.send_signal(signal.SIGTERM)
+        self.assertEqual(s.finish(), -signal.SIGTERM)
         screen += s.seen
-        lines = render(screen)
-        self.assertRegex(lines[0], r"^\d+(\.\d+)?$", f"debris on the screen: {lines}")
-        self.assertEqual(lines[1:], [""], f"debris on the screen: {lines}")
+        self.assertEqual([line.strip() for line in render(screen)], [""],
+                         f"debris on the screen: {screen!r}")
         self.assertEqual(termios.tcgetattr(s.slave), s.settings_before)
 
 
@@ -530,7 +641,7 @@ class Stop(unittest.TestCase):
     def test_ctrl_z_gives_the_terminal_back_while_stopped(self):
         s = Session(job_control=True)
         self.addCleanup(s.close)
-        s.answer_quickly((b"0\r", b"1000\r", b"1e12\r"))
+        s.answer_quickly((b"0\r", b"1000\r", ENDLESS + b"\r"))
         s.expect(b"liczenie: ", seconds=60)
         self.assertTrue(wait_for(lambda: not echoes(s)))
         s.type(b"\x1a")

@@ -23,12 +23,11 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 from until_exit import ATTEMPTS_UNDER_WINE, WINE_LOADER_RACE, WINE_LOADER_STATUS  # noqa: E402
 
 STATUS_CONTROL_C_EXIT = 0xC000013A
-# Long enough for the progress line to show (after a second), short of the
-# run's end: 3e10 samples take most of a minute on two cores.  (3e9 once
-# took tens of seconds; once the sine was faster, the run ended before the
-# keystroke came.)
-SECONDS_BEFORE_CTRL_C = 6
-LONG_RUN = ["0", "1000", "3e10"]
+# Hours of work on any machine (the largest count from 0 to 1000 that the
+# one-day refusal lets through): the run is long by its count, and Ctrl+C
+# comes once the progress line shows.
+SECONDS_FOR_THE_LINE = 60
+LONG_RUN = ["0", "1000", "3e14"]
 HEADING = b"pole pod krzywa w podanym przedziale wynosi:"
 INTERRUPTED = b"liczenie przerwane (ctrl+c)"
 QUESTIONS = [b"od ktorego miejsca chcesz calkowac?", b"do ktorego miejsca chcesz calkowac?",
@@ -66,7 +65,7 @@ def screen_lines(screen):
 
 def run_with_ctrl_c(wine, program, arguments, answers):
     """Starts a long run on a new terminal, typing each of `answers` once its
-    question shows, presses Ctrl+C once the progress line may show, and
+    question shows, presses Ctrl+C once the progress line shows, and
     returns the status (None if it did not end) and all the terminal showed."""
     master, slave = os.openpty()
     # Enter comes as a carriage return, as from a keyboard, even before wine
@@ -94,7 +93,7 @@ def run_with_ctrl_c(wine, program, arguments, answers):
     for question, answer in zip(QUESTIONS, answers):
         read_for(60, until=lambda: question in screen_lines(screen))
         os.write(master, answer.encode() + b"\r")
-    read_for(SECONDS_BEFORE_CTRL_C)
+    read_for(SECONDS_FOR_THE_LINE, until=lambda: b"%" in screen)
     os.write(master, b"\x03")
     try:
         run.wait(timeout=30)

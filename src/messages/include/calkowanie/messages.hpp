@@ -127,5 +127,10 @@ std::string run_interrupted();
 // Output that could not be written.
 std::string result_not_written();
 std::string file_not_written(const std::string& quoted_file, const std::error_code& error);
+// A picture's target refused as such: write-protected (read-only), and a
+// folder where the new file beside it cannot be made.
+std::string file_write_protected(const std::string& quoted_file);
+std::string file_not_made_in(const std::string& quoted_file, const std::string& quoted_folder,
+                             const std::error_code& error);
 
 }  // namespace calkowanie::messages

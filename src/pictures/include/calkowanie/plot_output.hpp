@@ -25,6 +25,12 @@ std::optional<std::string> write_errors_picture(const std::string& file,
                                                 const std::vector<run_facts>& rows,
                                                 const std::optional<typed_limits>& typed);
 
+// Removes the new file that a picture is being written to beside its target,
+// if one is, before the program ends by a signal: async-signal-safe, for the
+// program's handler of the signals that end it (the pictures keep no signal
+// state of their own).  Nothing on Windows, where Ctrl+C is no signal.
+void remove_unfinished_picture() noexcept;
+
 // The pictures themselves, as SVG text.
 std::string rectangles_picture(const run_facts& facts, const midpoint_run& run,
                                const std::optional<typed_limits>& typed);

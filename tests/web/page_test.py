@@ -67,6 +67,11 @@ HELP_POINTER = "; pomoc: calkowanie --help"
 RESULT_KEYS = ["estimate", "area", "error", "method_error", "method_error_bound", "rounding",
                "rounding_bound"]
 
+REPORT_LABELS = {"estimate": "przyblizenie", "area": "pole dokladne", "error": "blad bezwzgledny",
+                 "method_error": "blad metody", "method_error_bound": "ograniczenie bledu metody",
+                 "overhang": "w tym pole za koncem", "rounding": "blad zaokraglen petli",
+                 "rounding_bound": "ograniczenie zaokraglen"}
+
 failures = []
 
 
@@ -149,6 +154,16 @@ def compare_with_native(driver, program, a, b, n):
         value = shown.get(key)
         check(value and bits(float(value)) == bits(expected[key]),
               f"{a} {b} {n}: {key} is {value}, the native program's {expected[key]!r}")
+    # The texts too, as the native report writes them, the part past b among
+    # them where the count is fractional.
+    report = dict((label.strip(), text.strip()) for label, text in
+                  (line.split(":", 1) for line in native(program, "--error", "--", a, b, n)[1].splitlines()))
+    for key, label in REPORT_LABELS.items():
+        shown_text = driver.execute_script(
+            "const e = document.getElementById(arguments[0]);"
+            "return e && e.offsetParent !== null ? e.textContent : null", key)
+        check(shown_text == report.get(label),
+              f"{a} {b} {n}: {key} shown as {shown_text!r}, the native report's {report.get(label)!r}")
 
 
 def type_into(driver, field, text):

@@ -489,7 +489,6 @@
       + ' (tak szacuje pasek postępu po pierwszej pół sekundzie). Liczyć?';
     question.hidden = false;
     summary.textContent = questionText.textContent;
-    byId('licz-mimo').focus();
   }
 
   function stopPressed() {

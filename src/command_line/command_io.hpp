@@ -9,6 +9,8 @@
 #include <functional>
 #include <iosfwd>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace calkowanie {
 
@@ -32,6 +34,7 @@ struct command_io {
     std::function<std::unique_ptr<progress_display>()> progress;
 };
 
-int run_command(int argc, const char* const* argv, const command_io& io);
+// argv[0] first.
+int run_command(const std::vector<std::string>& words, const command_io& io);
 
 }  // namespace calkowanie

@@ -16,7 +16,9 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -183,13 +185,44 @@ bool is_short_option(int letter)
     refuse(messages::option_letter_unknown(quoted(unknown.substr(1)), quoted(word)));
 }
 
-// An option's value; an empty one ("--digits=", -d '') is no value at all.
-std::string option_value(std::string_view word, int letter)
+// An option's value, whole: optarg is a C string, cut at a NUL that a word
+// handed over by a caller other than the system (the web module) may hold,
+// so the value is read from its word, `word` itself or the one after it.  An
+// empty value ("--digits=", -d '') is no value at all.
+std::string option_value(const std::vector<std::string>& words, std::string_view word,
+                         int letter)
 {
-    if (*optarg == '\0') {
+    // Inside the word, or at its end ("--plot=").
+    const std::less_equal<const char*> not_after;
+    const bool inside =
+        not_after(word.data(), optarg) && not_after(optarg, word.data() + word.size());
+    const std::string_view value =
+        inside ? word.substr(static_cast<std::size_t>(optarg - word.data())) : words[optind - 1];
+    if (value.empty()) {
         refuse_missing_value(word, letter);
     }
-    return optarg;
+    return std::string(value);
+}
+
+// A NUL in an option's name or letters, where getopt_long would stop
+// reading the word (no word from the system holds one; the web module's
+// words may): the option is refused as it stands, NUL and all.
+bool nul_in_option(std::string_view word)
+{
+    const std::size_t nul = word.find('\0');
+    if (nul == std::string_view::npos) {
+        return false;
+    }
+    if (word.substr(0, 2) == "--") {
+        return nul < word.find('=');
+    }
+    for (std::size_t at = 1; at < nul; ++at) {
+        const auto letter = static_cast<unsigned char>(word[at]);
+        if (is_short_option(letter) && std::strchr(short_options, letter)[1] == ':') {
+            return false;  // the rest of the word is its value
+        }
+    }
+    return true;
 }
 
 // getopt_long keeps its place between calls, also inside a group of letters
@@ -254,10 +287,10 @@ void read_numbers(const option_values& values, command_line_request& request)
     }
 }
 
-command_line_request read_request(int argc, const char* const* argv)
+command_line_request read_request(std::vector<std::string> words)
 {
     // getopt_long wants writable words.
-    std::vector<std::string> words(argv, argv + argc);
+    const int argc = static_cast<int>(words.size());
     std::vector<char*> pointers;
     for (auto& word : words) {
         pointers.push_back(word.data());
@@ -272,9 +305,9 @@ command_line_request read_request(int argc, const char* const* argv)
     opterr = 0;
     restart_getopt();
     while (optind < argc) {
-        const std::string_view word = args[optind];
+        const std::string_view word = words[optind];
         if (word == "--") {
-            values.numbers.insert(values.numbers.end(), args + optind + 1, args + argc);
+            values.numbers.insert(values.numbers.end(), words.begin() + optind + 1, words.end());
             break;
         }
         if (is_argument(word)) {
@@ -282,17 +315,20 @@ command_line_request read_request(int argc, const char* const* argv)
             ++optind;
             continue;
         }
+        if (nul_in_option(word)) {
+            refuse_option(word, 0);
+        }
         const int letter = getopt_long(argc, args, short_options, long_options, nullptr);
         switch (letter) {
-        case 'd': values.digits = option_value(word, letter); break;
-        case 'T': values.tolerance = option_value(word, letter); break;
-        case 'j': values.threads = option_value(word, letter); break;
+        case 'd': values.digits = option_value(words, word, letter); break;
+        case 'T': values.tolerance = option_value(words, word, letter); break;
+        case 'j': values.threads = option_value(words, word, letter); break;
         case 's': request.numbers.shortest = true; break;
         case 'e': request.error = true; break;
         case 't': request.table = true; break;
         case 'J': request.json = true; break;
         case 'x': request.exact_sum = true; break;
-        case 'P': values.plot = option_value(word, letter); break;
+        case 'P': values.plot = option_value(words, word, letter); break;
         case 'h': help = true; break;
         case 'V': version = true; break;
         default: refuse_option(word, optopt);
@@ -329,9 +365,14 @@ command_line_request read_request(int argc, const char* const* argv)
 
 parsed_command_line parse_command_line(int argc, const char* const* argv)
 {
+    return parse_command_line(std::vector<std::string>(argv, argv + argc));
+}
+
+parsed_command_line parse_command_line(const std::vector<std::string>& words)
+{
     parsed_command_line parsed;
     try {
-        parsed.request = read_request(argc, argv);
+        parsed.request = read_request(words);
     } catch (const usage_error& error) {
         parsed.problem = error.line + messages::help_pointer();
     }

@@ -339,9 +339,9 @@ std::optional<std::string> refuse_long_request(const command_line_request& reque
                              : refuse_command_work(request, runs);
 }
 
-int run_command(int argc, const char* const* argv, const command_io& io)
+int run_command(const std::vector<std::string>& words, const command_io& io)
 {
-    const parsed_command_line parsed = parse_command_line(argc, argv);
+    const parsed_command_line parsed = parse_command_line(words);
     if (!parsed.problem.empty()) {
         io.err << parsed.problem << '\n';
         return bad_usage;
@@ -387,7 +387,12 @@ int run_command(int argc, const char* const* argv, const command_io& io)
 
 int run_command_line(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
 {
-    return run_command(argc, argv, command_io{out, err, nullptr, nullptr});
+    return run_command_line(std::vector<std::string>(argv, argv + argc), out, err);
+}
+
+int run_command_line(const std::vector<std::string>& words, std::ostream& out, std::ostream& err)
+{
+    return run_command(words, command_io{out, err, nullptr, nullptr});
 }
 
 }  // namespace calkowanie

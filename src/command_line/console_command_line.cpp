@@ -9,6 +9,8 @@
 
 #include <iostream>
 #include <optional>
+#include <string>
+#include <vector>
 
 #ifdef _WIN32
 #include <io.h>
@@ -66,7 +68,7 @@ int run_command_line(int argc, const char* const* argv)
                             }
                             return display;
                         }};
-    return run_command(argc, argv, io);
+    return run_command(std::vector<std::string>(argv, argv + argc), io);
 }
 
 }  // namespace calkowanie

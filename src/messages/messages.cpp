@@ -40,6 +40,7 @@ constexpr known_reason known_reasons[] = {
     {std::errc::no_space_on_device, "brak miejsca na dysku"},
     {std::errc::read_only_file_system, "system plików tylko do odczytu"},
     {std::errc::filename_too_long, "za długa nazwa"},
+    {std::errc::invalid_argument, "niedozwolona nazwa"},
     {std::errc::too_many_symbolic_link_levels, "za długi łańcuch dowiązań symbolicznych"},
     {std::errc::no_such_device_or_address, "nikt nie czyta z tego potoku ani urządzenia"},
     {std::errc::device_or_resource_busy, "plik jest zajęty"},

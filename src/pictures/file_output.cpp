@@ -1,5 +1,7 @@
 #include "file_output.hpp"
 
+#include "file_names.hpp"
+
 #include "calkowanie/answer.hpp"
 #include "calkowanie/messages.hpp"
 
@@ -347,7 +349,7 @@ bool write_file_atomically(const std::filesystem::path& path, std::string_view c
     existing_file found;
     if (path.empty()) {
         error = std::make_error_code(std::errc::no_such_file_or_directory);
-    } else {
+    } else if (error = refused_name(path); !error) {
         error = find_target(target, found, path);
     }
     if (!error) {

@@ -16,6 +16,10 @@ Three checks, each against an independent source or the native build:
               each value shown as the native program's --error report shows
               it, and its JSON the native program's --json --error object and
               --table --json array
+  names       words with a NUL (which no word from the system holds): refused
+              as the native program refuses the word with another control
+              byte there; --plot names too long for Linux's files, refused
+              as the native program's files refuse them
   run         random command lines of every kind (runs, --error, --json,
               --table, --exact-sum, --tolerance, --digits, --shortest,
               refusals of numbers, of runs and of usage, far ends, multiples
@@ -79,9 +83,10 @@ def one_processor():
     os.sched_setaffinity(0, {min(os.sched_getaffinity(0))})
 
 
-def native_run(program, words):
-    done = subprocess.run([program, *words], stdin=subprocess.DEVNULL, capture_output=True,
-                          timeout=600, preexec_fn=one_processor, env={**os.environ, "LC_ALL": "C"})
+def native_run(program, words, cwd=None):
+    done = subprocess.run([os.path.abspath(program), *words], stdin=subprocess.DEVNULL, capture_output=True,
+                          timeout=600, preexec_fn=one_processor, env={**os.environ, "LC_ALL": "C"},
+                          cwd=cwd)
     return done.returncode, done.stdout.decode("utf-8"), done.stderr.decode("utf-8")
 
 
@@ -275,6 +280,46 @@ def check_pictures(module, program, work):
     print(f"pictures: {count} SVG files")
 
 
+# names and bytes ---------------------------------------------------------
+
+# Each with a NUL where the module must not end the word: a count, a limit
+# after "--", an option's name, a letter in a group, values in their own word
+# and in the option's.
+NUL_WORDS = [["0", "1", "4\0junk"], ["0", "1", "\0" "4"], ["--", "-1\0", "1", "4"],
+             ["--json\0x", "0", "1", "4"], ["-e\0", "0", "1", "4"], ["-s\0e", "0", "1", "4"],
+             ["--digits", "3\0x", "0", "1", "4"], ["-d3\0", "0", "1", "4"],
+             ["--digits=\0" "3", "0", "1", "4"], ["--tolerance", "1e-3\0", "0", "1"],
+             ["-j", "2\0", "0", "1", "4"], ["--", "0", "1", "4", "\0"]]
+
+
+def check_names(module, program, work):
+    for words in NUL_WORDS:
+        # Natively: the word with another control byte, quoted the same way.
+        status, out, err = native_run(program, [word.replace("\0", "\x01") for word in words])
+        answer = module.ask({"run": words})
+        expected = (status, out, err.replace("\\x01", "\\x00"))
+        if status != 2 or (answer["status"], answer["stdout"], answer["stderr"]) != expected:
+            fail(f"{words!r}: the module answers {answer}, the native program {expected}")
+    # The picture's name, relative in both: in the module's files and in
+    # `work` natively.  Too long a part, a long part in a directory that is
+    # not there (told first), the longest part that fits, too long a path.
+    names = ["x" * 300 + ".svg", "nie-ma/" + "x" * 300 + ".svg", "x" * 251 + ".svg",
+             ("y" * 200 + "/") * 21 + "a.svg"]
+    for name in names:
+        words = ["--plot", name, "0", "1", "4"]
+        status, out, err = native_run(program, words, cwd=work)
+        answer = module.ask({"run": words, "files": [name]})
+        if (answer["status"], answer["stdout"], answer["stderr"]) != (status, out, err):
+            fail(f"--plot {name[:20]}... ({len(name)} bytes): the module answers "
+                 f"{answer['status']} {answer['stderr']!r:.200}, the native program {status} "
+                 f"{err!r:.200}")
+    answer = module.ask({"run": ["--plot", "a\0b.svg", "0", "1", "4"], "files": ["a"]})
+    if (answer["status"], answer["files"]["a"]) != (1, None) or not answer["stderr"].startswith(
+            'blad: nie mozna zapisac pliku "a\\x00b.svg": '):
+        fail(f"--plot with a NUL in the name: {answer}")
+    print(f"names: {len(NUL_WORDS)} words with a NUL, {len(names) + 1} names of pictures")
+
+
 # the page ----------------------------------------------------------------
 
 # Where the estimate and the area part late (their texts differ only in the
@@ -317,12 +362,13 @@ def check_page(module, program):
         _, table, _ = native_run(program, ["--json", "--table", "--", *case])
         for key, native in (("report", json.loads(report)), ("table", json.loads(table))):
             if answer.get(key) != native:
-                fail(f"page {shown}: {key} {answer.get(key)} where the native program gives {native}")
+                fail(f"page {shown}: {key} {answer.get(key)}, the native program's {native}")
         # The value behind each text: the report's own number, by the same key.
         report = answer.get("report", {})
         for key, shown_value in answer["results"].items():
             if float(shown_value["value"]) != report.get(key):
-                fail(f"page {shown}: {key} holds {shown_value['value']}, its report {report.get(key)}")
+                fail(f"page {shown}: {key} holds {shown_value['value']}, "
+                     f"its report {report.get(key)}")
     print(f"page: {len(PAGE_CASES)} runs")
 
 
@@ -348,6 +394,7 @@ def main():
         print(f"command lines: {args.commands}")
         check_pictures(module, args.native, pathlib.Path(work))
         check_page(module, args.native)
+        check_names(module, args.native, pathlib.Path(work))
     module.close()
     if failures:
         print(f"{len(failures)} differences")

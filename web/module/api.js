@@ -34,19 +34,24 @@ Module['calkowanie'] = function (a, b, n) {
 // program would run with these words after its name, with no terminal and
 // one processor.  --plot writes into the module's own files (readFile).
 Module['run'] = function (args) {
-  var words = ['calkowanie'].concat(Array.from(args));
+  // Each word with its length: a NUL in one is part of it, as the program
+  // reads it, not its end.
+  var words = ['calkowanie'].concat(Array.from(args)).map(calkowanieBytes);
   var pointers = words.map(calkowanieCString);
   var argv = _malloc(4 * (pointers.length + 1));
+  var sizes = _malloc(4 * pointers.length);
   pointers.forEach(function (pointer, i) {
     HEAPU32[(argv >> 2) + i] = pointer;
+    HEAPU32[(sizes >> 2) + i] = words[i].length;
   });
   HEAPU32[(argv >> 2) + pointers.length] = 0;
   try {
-    var status = _web_run(pointers.length, argv);
+    var status = _web_run(pointers.length, argv, sizes);
     return { status: status, stdout: calkowanieOutput(1), stderr: calkowanieOutput(2) };
   } finally {
     pointers.forEach(function (pointer) { _free(pointer); });
     _free(argv);
+    _free(sizes);
   }
 };
 

@@ -18,8 +18,8 @@
 #include <emscripten/emscripten.h>
 
 #include <algorithm>
-#include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <exception>
 #include <optional>
 #include <sstream>
@@ -189,12 +189,18 @@ std::string page_run(std::string_view a_text, std::string_view b_text, std::stri
 }
 
 // The console's command line on string streams; see web_run.
-int run_console_command(int argc, char** argv)
+int run_console_command(int argc, const char* const* argv, const std::uint32_t* sizes)
 {
     const spelling_for_call console(messages::spelling::console);
+    // Whole, NULs and all: a word that holds one is refused as the program
+    // refuses what it reads, never cut short to another word.
+    std::vector<std::string> words;
+    for (int i = 0; i < argc; ++i) {
+        words.emplace_back(argv[i], sizes[i]);
+    }
     std::ostringstream out;
     std::ostringstream err;
-    const int status = run_command_line(argc, argv, out, err);
+    const int status = run_command_line(words, out, err);
     command_output = out.str();
     command_errors = err.str();
     return status;
@@ -233,11 +239,12 @@ EMSCRIPTEN_KEEPALIVE double web_calkowanie(double a, double b, double n)
     return calkowanie::calkowanie(a, b, n);
 }
 
-// The console's command line: argv[0] is the program's name.  The status is
-// returned, the two outputs left for web_output.
-EMSCRIPTEN_KEEPALIVE int web_run(int argc, char** argv)
+// The console's command line: argv[0] is the program's name, sizes[i] the
+// bytes of argv[i].  The status is returned, the two outputs left for
+// web_output.
+EMSCRIPTEN_KEEPALIVE int web_run(int argc, const char* const* argv, const std::uint32_t* sizes)
 {
-    return calkowanie::run_console_command(argc, argv);
+    return calkowanie::run_console_command(argc, argv, sizes);
 }
 
 // 1: what the last web_run wrote to its standard output, 2: to its errors,

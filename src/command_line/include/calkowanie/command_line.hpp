@@ -44,6 +44,9 @@ struct parsed_command_line {
 };
 
 parsed_command_line parse_command_line(int argc, const char* const* argv);
+// The same on words given whole, argv[0] first: a word may hold a NUL, as no
+// word from the system can, and is read with it (so refused as it stands).
+parsed_command_line parse_command_line(const std::vector<std::string>& words);
 
 // The counts of --table: 1, 10, 100, ... below n, then n.
 std::vector<double> table_counts(double n);
@@ -67,5 +70,6 @@ int run_command_line(int argc, const char* const* argv);
 // with no terminal: no progress line and no keyboard.  Each call parses
 // afresh, so one process may run many commands.
 int run_command_line(int argc, const char* const* argv, std::ostream& out, std::ostream& err);
+int run_command_line(const std::vector<std::string>& words, std::ostream& out, std::ostream& err);
 
 }  // namespace calkowanie

@@ -486,9 +486,9 @@
     job = asked;
     progressPanel.hidden = true;
     questionText.textContent = 'To liczenie potrwa ' + timeText(seconds)
-      + ' (tak szacuje pasek postępu po pierwszej pół sekundzie). Liczyć?';
+      + ' (tak szacuje pasek postępu po pół sekundzie liczenia). Liczyć?';
     question.hidden = false;
-    summary.textContent = questionText.textContent;
+    summary.textContent = 'Liczenie potrwałoby ' + timeText(seconds) + ': czeka na decyzję.';
   }
 
   function stopPressed() {

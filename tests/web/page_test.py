@@ -144,6 +144,17 @@ def wait_for_results(driver, previous=None):
     return results(driver)
 
 
+def wait_for_run(driver, needle):
+    """The results of the run whose description holds `needle`, once they
+    are current: a text typed key by key passes through other valid data
+    (2 on the way to 2,5), whose results may come first."""
+    wait_for(driver, "const r = document.getElementById('wyniki');"
+             "return !r.hidden && !r.classList.contains('nieaktualne')"
+             " && document.getElementById('opis').textContent.includes(arguments[0])"
+             .replace("arguments[0]", json.dumps(needle)), f"the results of {needle!r}")
+    return results(driver)
+
+
 def compare_with_native(driver, program, a, b, n):
     status, out, err = native(program, "--json", "--error", "--", a, b, n)
     if not check(status == 0, f"native {a} {b} {n}: {err}"):
@@ -232,12 +243,11 @@ def check_page(driver, program, base):
           "the description does not name the run with π")
 
     # Typed answers, pi among them; the address follows.
-    previous = results(driver)["estimate"]
     type_into(driver, "b", "3pi/4")
     type_into(driver, "n", "250")
     wait_for(driver, "return location.search.includes('n=250') && location.search.includes('b=3pi')",
              "the answers in the address")
-    wait_for_results(driver, previous)
+    wait_for_run(driver, "do 3π/4 (2.356194490192345), n = 250.")
     compare_with_native(driver, program, "0", "3pi/4", "250")
 
     # A slip (two commas are no decimal comma), then a run refused.
@@ -256,7 +266,7 @@ def check_page(driver, program, base):
     # progress is seen, however fast it goes.
     type_into(driver, "a", "0")
     type_into(driver, "b", "1000")
-    earlier = wait_for_results(driver)
+    earlier = wait_for_run(driver, "Od 0 do 1000, n = 10.")
     type_into(driver, "n", "1e12")
     wait_for(driver, "return !document.getElementById('pytanie').hidden", "the question before a long run")
     driver.find_element(By.ID, "licz-mimo").click()
@@ -271,7 +281,7 @@ def check_page(driver, program, base):
     check("zatrzymane" in driver.find_element(By.ID, "stan").text, "the run was not stopped")
     check(shows_stale_results(driver, earlier), "after the stop the earlier results are not kept as such")
     type_into(driver, "n", "1000")
-    wait_for_results(driver)
+    wait_for_run(driver, "Od 0 do 1000, n = 1000.")
     compare_with_native(driver, program, "0", "1000", "1000")
 
     # Where the estimate and the area part only at the 12th digit, the texts
@@ -420,7 +430,7 @@ def check_no_skeleton(driver, program, base):
         moved = driver.execute_script(place)
         check(moved == top, f"typing {typed} moves the pictures from {top} to {moved} px")
     type_into(driver, "b", "3pi/4")
-    wait_for_results(driver)
+    wait_for_run(driver, "do 3π/4 (2.356194490192345), n = 12.")
     check(driver.execute_script(place) == top, "the pictures move once b is 3pi/4")
 
 
@@ -461,10 +471,9 @@ def check_readable_pictures(driver, program, base):
 def check_polish_numbers(driver, program, base):
     """π and the decimal comma are numbers on the page, and its hint says so."""
     open_with(driver, base, "0", "pi", "12")
-    previous = results(driver)["estimate"]
     type_into(driver, "b", "3π/4")
     type_into(driver, "n", "2,5")
-    wait_for_results(driver, previous)
+    wait_for_run(driver, "do 3π/4 (2.356194490192345), n = 2.5.")
     compare_with_native(driver, program, "0", "3pi/4", "2.5")
     check(message(driver, "b") == "" and message(driver, "n") == "", "π or 2,5 refused")
     hint = driver.find_element(By.ID, "podpowiedz").text

@@ -1,8 +1,9 @@
 // Counting a block's additions in the units of one binade (binade_sum.hpp
-// has the proof).  Plain C++ over GCC vectors, four lanes: every processor
-// and WebAssembly get the same operations, each rounded the same way, so the
-// same whole numbers.
+// has the proof).  The vector loop (binade_count_loop.hpp) takes the terms;
+// a block with a tie among them, rare, is counted again here one term at a
+// time, with the ties decided.
 #include "binade_sum.hpp"
+#include "binade_count_loop.hpp"
 
 #include <algorithm>
 #include <bit>
@@ -25,32 +26,18 @@ constexpr std::size_t terms_between_checks = 1024;
 // made one by one where a stretch leaves its binade cost little.
 constexpr std::size_t exact_stretch = 256;
 
-using lanes = double __attribute__((vector_size(32)));
-using words = std::uint64_t __attribute__((vector_size(32)));
-constexpr std::size_t width = sizeof(lanes) / sizeof(double);
-
-double power_of_two(int p)
+// The widest loop the processor has; the portable one's vectors are those
+// of SSE2, NEON and WebAssembly's SIMD, which the compilers lower well.
+count_loop widest_count_loop()
 {
-    // p >= -1074: a normal double, or a subnormal one below 2^-1022.
-    const std::uint64_t bits = p >= -1022 ? static_cast<std::uint64_t>(p + 1023) << 52
-                                          : std::uint64_t{1} << (p + 1074);
-    return std::bit_cast<double>(bits);
-}
-
-// The binade E's grid: c = 2^E, whose significand 2^52 is even, and half a
-// unit, 2^(E-53) (infinite for E = -1022, where every term is a whole number
-// of units and no tie can arise).
-struct binade_grid {
-    std::uint64_t c_bits;
-    double c;
-    double half;
-
-    explicit binade_grid(int e)
-        : c_bits(static_cast<std::uint64_t>(e + 1023) << 52), c(std::bit_cast<double>(c_bits)),
-          half(e > -1022 ? power_of_two(e - 53) : std::numeric_limits<double>::infinity())
-    {
+#if defined(CALKOWANIE_BINADE_AVX2)
+    __builtin_cpu_init();
+    if (__builtin_cpu_supports("avx2")) {
+        return count_vectors_avx2;
     }
-};
+#endif
+    return count_vectors_portable;
+}
 
 // One term's whole number of units, from r = RN(c + t): within the binade,
 // r's bits less c's are the nearest whole number to t / u, a tie taken to the
@@ -75,51 +62,43 @@ term_units units_of(double t, const binade_grid& g)
     return {d - static_cast<std::uint64_t>(tie && err < 0.0), tie};
 }
 
-[[gnu::always_inline]] inline std::uint64_t lane_sum(const words& v)
-{
-    std::uint64_t s = 0;
-    for (std::size_t l = 0; l < width; ++l) {
-        s += v[l];
-    }
-    return s;
-}
-
-[[gnu::always_inline]] inline std::uint64_t lane_or(const words& v)
-{
-    std::uint64_t s = 0;
-    for (std::size_t l = 0; l < width; ++l) {
-        s |= v[l];
-    }
-    return s;
-}
-
-// The ties' decisions.  Before the first tie, p is the parity of the units
-// since the block's start, so that the first tie's decision is (S_0 + q) mod
-// 2 with q = (p + k) mod 2; after any tie S is even, so from there p is the
-// parity of S itself and each later tie's decision is (p + k) mod 2, known
-// here.  Returns the later ties' decisions, which the count takes in.
-std::uint64_t decide_ties(const double* terms, std::size_t n, const binade_grid& g,
-                          std::uint8_t& first_parity)
+// The count one term at a time, with the ties decided.  Before the first
+// tie, p is the parity of the units since the block's start, so that the
+// first tie's decision is (S_0 + q) mod 2 with q = (p + k) mod 2; after any
+// tie S is even, so from there p is the parity of S itself and each later
+// tie's decision is (p + k) mod 2, known here and counted.  False if a term
+// cannot be counted.
+bool count_one_by_one(const double* terms, std::size_t n, const binade_grid& g,
+                      binade_count& out)
 {
     bool first = true;
     std::uint64_t p = 0;
-    std::uint64_t later = 0;
+    std::uint64_t total = 0;
     for (std::size_t i = 0; i < n; ++i) {
         const term_units t = units_of(terms[i], g);
+        if (t.d >= unit_limit) {
+            return false;
+        }
+        total += t.d;
+        if (total >= binade_units) {
+            return false;
+        }
         if (!t.tie) {
             p ^= t.d & 1;
             continue;
         }
         const std::uint64_t decision = (p + t.d) & 1;
         if (first) {
-            first_parity = static_cast<std::uint8_t>(decision);
+            out.tied = true;
+            out.first_tie_parity = static_cast<std::uint8_t>(decision);
             first = false;
         } else {
-            later += decision;
+            total += decision;
         }
         p = 0;
     }
-    return later;
+    out.units = total;
+    return total < binade_units;
 }
 
 // s + terms[0] + ... one addition after the other.  Out of line, so that the
@@ -133,6 +112,13 @@ std::uint64_t decide_ties(const double* terms, std::size_t n, const binade_grid&
 }
 
 }  // namespace
+
+vector_count count_vectors_portable(const double* terms, std::size_t n, const binade_grid& g)
+{
+    using lanes = double __attribute__((vector_size(16)));
+    using words = std::uint64_t __attribute__((vector_size(16)));
+    return count_vectors<lanes, words>(terms, n, g);
+}
 
 int binade_of(double s)
 {
@@ -150,53 +136,30 @@ binade_count count_units(const double* terms, std::size_t n, int exponent)
     if (exponent < -1022 || exponent > 1023) {
         return out;
     }
+    static const count_loop vector_loop = widest_count_loop();
     const binade_grid g(exponent);
-    const lanes c = lanes{} + g.c;
-    const words c_bits = words{} + g.c_bits;
-    const lanes half = lanes{} + g.half;
     std::uint64_t total = 0;
-    std::uint64_t ties = 0;
-    std::size_t i = 0;
-    while (i < n) {
-        const std::size_t end = i + std::min(n - i, terms_between_checks);
-        words sum{};
-        words seen{};
-        words tied{};
-        // The vector form of units_of; a comparison's lanes are all ones
-        // (-1) or zero.
-        for (; i + width <= end; i += width) {
-            lanes t;
-            std::memcpy(&t, terms + i, sizeof t);
-            const lanes r = c + t;
-            const words d = (words)r - c_bits;
-            const lanes err = t - (r - c);
-            const words tie = (words)((err == half) | (err == -half));
-            const words upper = tie & (words)(err < 0.0);
-            sum += d + upper;
-            seen |= d;
-            tied -= tie;
+    for (std::size_t i = 0; i < n;) {
+        const std::size_t length = std::min(n - i, terms_between_checks);
+        const vector_count part = vector_loop(terms + i, length, g);
+        std::uint64_t seen = part.seen;
+        bool tied = part.tied;
+        total += part.units;
+        for (std::size_t j = part.taken; j < length; ++j) {
+            const term_units t = units_of(terms[i + j], g);
+            total += t.d;
+            seen |= t.d;
+            tied = tied || t.tie;
         }
-        std::uint64_t part = lane_sum(sum);
-        std::uint64_t any = lane_or(seen);
-        ties += lane_sum(tied);
-        for (; i < end; ++i) {
-            const term_units t = units_of(terms[i], g);
-            part += t.d;
-            any |= t.d;
-            ties += t.tie;
-        }
-        // Any d of 2^52 or more sets a bit from 52 up in `any`.
-        total += part;
-        if (any >= unit_limit || total >= binade_units) {
+        // Any d of 2^52 or more sets a bit from 52 up in `seen`.
+        if (seen >= unit_limit || total >= binade_units) {
             return out;
         }
-    }
-    if (ties != 0) {
-        out.tied = true;
-        total += decide_ties(terms, n, g, out.first_tie_parity);
-        if (total >= binade_units) {
+        if (tied) {
+            out.counted = count_one_by_one(terms, n, g, out);
             return out;
         }
+        i += length;
     }
     out.units = total;
     out.counted = true;

@@ -3,6 +3,7 @@
 // each rule of binade_sum.hpp (ties of every parity, binades crossed and
 // landed on, zero and subnormal sums, terms above the sum, infinite terms),
 // counts made for a wrong binade, and random sequences cut into blocks.
+#include "binade_count_loop.hpp"
 #include "binade_sum.hpp"
 
 #include <gtest/gtest.h>
@@ -236,6 +237,41 @@ TEST(BinadeSum, RandomSequencesInBlocksGiveTheAdditionsBits)
     // Both ways were taken, many times.
     EXPECT_GT(applied, 1000);
     EXPECT_GT(refused, 1000);
+}
+
+// The count_units tests above run the widest loop the processor has; every
+// other loop built here must find the same over the same terms.
+TEST(BinadeSum, EveryVectorLoopFindsTheSame)
+{
+    std::vector<count_loop> loops = {count_vectors_portable};
+#if defined(__x86_64__) && !defined(__EMSCRIPTEN__)
+    if (__builtin_cpu_supports("avx2")) {
+        loops.push_back(count_vectors_avx2);
+    }
+#endif
+    std::mt19937_64 random(7);
+    std::vector<double> terms(1024);
+    for (int trial = 0; trial < 2000; ++trial) {
+        const int e = std::uniform_int_distribution<int>(-1022, 1023)(random);
+        const double u = std::ldexp(1.0, std::max(e - 52, -1074));
+        for (double& t : terms) {
+            const int kind = std::uniform_int_distribution<int>(0, 9)(random);
+            t = kind == 0   ? std::ldexp(1.0, e) * std::uniform_int_distribution<int>(1, 3)(random)
+                : kind == 1 ? std::uniform_int_distribution<int>(0, 1 << 20)(random) * u / 64
+                            : std::uniform_int_distribution<int>(0, 64)(random) * u / 2;
+        }
+        // Whole steps of every loop: two vectors of up to four lanes.
+        const std::size_t n = 8 * std::uniform_int_distribution<std::size_t>(0, 128)(random);
+        const binade_grid g(e);
+        const vector_count first = loops[0](terms.data(), n, g);
+        for (const count_loop loop : loops) {
+            const vector_count other = loop(terms.data(), n, g);
+            ASSERT_EQ(other.units, first.units) << trial;
+            ASSERT_EQ(other.seen, first.seen) << trial;
+            ASSERT_EQ(other.tied, first.tied) << trial;
+            ASSERT_EQ(other.taken, n);
+        }
+    }
 }
 
 }  // namespace

@@ -1,12 +1,18 @@
 // The midpoint sum on one thread or several, with the bits of the one-thread
 // loop.
 //
-// The calling thread, the owner, adds up the sum: it alone adds the terms,
-// block after block in the loop's order, so every partial sum is the very
-// double the loop makes, whatever the thread count, block length or
-// schedule.  Helper threads only make terms: each claims the next block
+// The calling thread, the owner, adds up the sum: it alone adds the blocks,
+// one after another in the loop's order, so every partial sum at a block's
+// edge is the very double the loop makes, whatever the thread count, block
+// length or schedule.  Helper threads make terms: each claims the next block
 // nobody has claimed, takes the sines of its points into a buffer of its own
-// (where the time goes), and posts the buffer in the block's mailbox.
+// (where the time goes), counts the block's additions in whole units of the
+// binade its sum is guessed to start in (binade_sum.hpp), and posts the
+// buffer in the block's mailbox.  The owner applies each count, a few
+// operations, with the additions' bits; where a count does not apply (a
+// wrong guess, a binade crossed) it counts the block again from the sum.
+// On one thread, the owner adds the terms one by one instead, beside the
+// sines of the next block, where they cost about what a count would.
 //
 // The owner never waits for a helper.  When the block it must add next has
 // come, it adds it, and whatever else has come, beside the sines of a new

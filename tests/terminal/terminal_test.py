@@ -380,9 +380,10 @@ class AskAgain(unittest.TestCase):
         self.assertEqual(s.proc.stdout.read(), QUESTIONS[0].replace(b"\r\n", b"\n"))
 
 
-# Three seconds or more of work on two cores (the progress line starts after
-# one, and must still show seconds left after a redraw).
-LONG_RUN = (b"0\r", b"1000\r", b"2e9\r")
+# Three seconds or more of work on sixteen cores, now that no chain of
+# additions holds a run back (the progress line starts after one second, and
+# must still show seconds left after a redraw); half a minute on two.
+LONG_RUN = (b"0\r", b"1000\r", b"2e10\r")
 
 
 class LongRun(unittest.TestCase):

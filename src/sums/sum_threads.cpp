@@ -138,7 +138,8 @@ inline void cpu_relax()
 // for the rest y, with |cos y| = funkcja(pi/2 - y).  Only a guess of the
 // sum's binade is made from it (the guess decides no bit: add_units checks
 // it), so pi and the rounding here need not be exact; funkcja makes the
-// guess, and so the time, the same on every platform.
+// guess, and so the time, the same on every platform, and within pi/2 of 0
+// it never throws.  NaN for NaN and infinities, which no binade takes.
 double abs_sine_area(double x)
 {
     if (x < 0.0) {
@@ -146,7 +147,8 @@ double abs_sine_area(double x)
     }
     constexpr double pi = 3.141592653589793;
     const double halves = std::floor(x / pi);
-    const double y = x - halves * pi;
+    // Far out the rest is rounding noise: held to [0, pi] all the same.
+    const double y = std::clamp(x - halves * pi, 0.0, pi);
     const double cos_size = funkcja(pi / 2.0 - y);
     return 2.0 * halves + (y < pi / 2.0 ? 1.0 - cos_size : 1.0 + cos_size);
 }

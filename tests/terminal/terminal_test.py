@@ -512,7 +512,8 @@ class CommandLineRun(unittest.TestCase):
         self.assertEqual(termios.tcgetattr(s.slave), s.settings_before)
 
     def test_keys_typed_during_a_long_run_are_kept_off_the_screen(self):
-        s = Session(args=("0", "1000", "2e9"))  # well over a second, for the line to show
+        # Well over a second on many cores, for the line to show.
+        s = Session(args=("0", "1000", LONG_RUN[2].rstrip(b"\r").decode()))
         self.addCleanup(s.close)
         screen = s.expect(b"liczenie: ", seconds=60) + b"liczenie: "
         self.assertTrue(wait_for(lambda: not echoes(s)), "keys typed during the run would be echoed")

@@ -24,11 +24,12 @@ from until_exit import ATTEMPTS_UNDER_WINE, WINE_LOADER_RACE, WINE_LOADER_STATUS
 
 STATUS_CONTROL_C_EXIT = 0xC000013A
 # Long enough for the progress line to show (after a second), short of the
-# run's end: 3e10 samples take most of a minute on two cores.  (3e9 once
-# took tens of seconds; once the sine was faster, the run ended before the
+# run's end: 3e11 samples take most of a minute on sixteen cores.  (3e9 once
+# took tens of seconds; once the sine was faster, and again once the sum's
+# additions no longer held many cores back, the run could end before the
 # keystroke came.)
 SECONDS_BEFORE_CTRL_C = 6
-LONG_RUN = ["0", "1000", "3e10"]
+LONG_RUN = ["0", "1000", "3e11"]
 HEADING = b"pole pod krzywa w podanym przedziale wynosi:"
 INTERRUPTED = b"liczenie przerwane (ctrl+c)"
 QUESTIONS = [b"od ktorego miejsca chcesz calkowac?", b"do ktorego miejsca chcesz calkowac?",

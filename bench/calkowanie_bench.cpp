@@ -7,6 +7,7 @@
 // same loop (sleef_peers.cpp).
 #include "calkowanie/calkowanie.hpp"
 #include "calkowanie/midpoint_run.hpp"
+#include "binade_sum.hpp"
 #include "sine_accurate.hpp"
 #include "calkowanie/sine.hpp"
 #include "calkowanie/sine_terms.hpp"
@@ -200,6 +201,26 @@ void block_additions(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(points));
 }
 
+// The same count of additions as block_additions, counted in the units of
+// the sum's binade instead (terms as the sum of 10^8 samples on [0, 1000]
+// makes them near s = 300), and applied to the sum.
+void block_count(benchmark::State& state)
+{
+    constexpr std::size_t points = 4096;
+    std::vector<double> terms(points);
+    for (std::size_t i = 0; i < points; ++i) {
+        terms[i] = funkcja(470.0 + 1e-5 * static_cast<double>(i)) * 1e-5;
+    }
+    double s = 300.0;
+    for (auto _ : state) {
+        double t = s;
+        benchmark::DoNotOptimize(
+            calkowanie::add_units(t, calkowanie::count_units(terms.data(), points, calkowanie::binade_of(s))));
+        benchmark::DoNotOptimize(t);
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(points));
+}
+
 void platform_sine(benchmark::State& state)
 {
     const std::vector<double> xs = sample_points();
@@ -233,6 +254,18 @@ void all_cores(benchmark::State& state)
     }
     for (auto _ : state) {
         benchmark::DoNotOptimize(calkowanie::calkowanie(0, 1000, samples));
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+// {samples, threads}.
+void some_threads(benchmark::State& state)
+{
+    integration_options options;
+    options.threads = static_cast<unsigned>(state.range(1));
+    const auto samples = static_cast<double>(state.range(0));
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(calkowanie::calkowanie(0, 1000, samples, options));
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
@@ -370,7 +403,9 @@ BENCHMARK(plain_sine_loop)->Arg(10'000'000)->Arg(100'000'000)
 BENCHMARK(additions_alone)->Arg(100'000'000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(one_thread)->Arg(1'000'000)->Arg(10'000'000)->Arg(100'000'000)
     ->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(all_cores)->Arg(1'000'000)->Arg(10'000'000)->Arg(100'000'000)
+BENCHMARK(all_cores)->Arg(1'000'000)->Arg(10'000'000)->Arg(100'000'000)->Arg(1'000'000'000)
+    ->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(some_threads)->Args({100'000'000, 2})->Args({100'000'000, 4})
     ->Unit(benchmark::kMillisecond)->UseRealTime();
 // {samples, threads}: 0 threads is the default run.
 BENCHMARK(beside_a_busy_core)->Args({100'000'000, 1})->Args({100'000'000, 0})
@@ -386,6 +421,7 @@ BENCHMARK(sine_block);
 BENCHMARK(sine_block_on)->DenseRange(0, 3);
 BENCHMARK(terms_beside_additions)->Arg(0)->Arg(8)->Arg(12)->Arg(16)->Arg(24)->Arg(32)->Arg(48);
 BENCHMARK(block_additions);
+BENCHMARK(block_count);
 BENCHMARK(platform_sine);
 BENCHMARK(large_funkcja);
 BENCHMARK(large_platform_sine);

@@ -24,10 +24,16 @@ void take_terms(const midpoint_run& run, std::uint64_t begin, std::size_t count,
 // called by each helper (numbered from 1; the calling thread is 0) with each
 // block it claims, before it makes the block's terms, and may hold the helper
 // there or throw; `made_again` counts the blocks the calling thread made
-// itself because the helper that had claimed one had not posted it.
+// itself because the helper that had claimed one had not posted it.  With
+// helpers, each block's terms are counted in the binade its sum is guessed
+// to start in: `guess_offset` is added to every guess (a test's way to make
+// each one wrong), and `counted_again` counts the blocks whose count did not
+// apply, which the calling thread counted again from the sum.
 struct thread_sum_probe {
     std::function<void(unsigned helper, std::uint64_t block)> on_claim;
     std::atomic<std::uint64_t> made_again{0};
+    int guess_offset = 0;
+    std::atomic<std::uint64_t> counted_again{0};
 };
 
 // The sum of |sin x| * h over the points of a run that does not stall, in

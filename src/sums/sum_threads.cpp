@@ -1,12 +1,18 @@
 // The midpoint sum on one thread or several, with the bits of the one-thread
 // loop.
 //
-// The calling thread, the owner, adds up the sum: it alone adds the terms,
-// block after block in the loop's order, so every partial sum is the very
-// double the loop makes, whatever the thread count, block length or
-// schedule.  Helper threads only make terms: each claims the next block
+// The calling thread, the owner, adds up the sum: it alone adds the blocks,
+// one after another in the loop's order, so every partial sum at a block's
+// edge is the very double the loop makes, whatever the thread count, block
+// length or schedule.  Helper threads make terms: each claims the next block
 // nobody has claimed, takes the sines of its points into a buffer of its own
-// (where the time goes), and posts the buffer in the block's mailbox.
+// (where the time goes), counts the block's additions in whole units of the
+// binade its sum is guessed to start in (binade_sum.hpp), and posts the
+// buffer in the block's mailbox.  The owner applies each count, a few
+// operations, with the additions' bits; where a count does not apply (a
+// wrong guess, a binade crossed) it counts the block again from the sum.
+// On one thread, the owner adds the terms one by one instead, beside the
+// sines of the next block, where they cost about what a count would.
 //
 // The owner never waits for a helper.  When the block it must add next has
 // come, it adds it, and whatever else has come, beside the sines of a new
@@ -40,12 +46,14 @@
 // caller.  One from the progress callback, which only the owner calls,
 // reaches the caller too, after the helpers are stopped and joined.
 
+#include "binade_sum.hpp"
 #include "midpoint_sum.hpp"
 #include "thread_placement.hpp"
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <exception>
 #include <memory>
@@ -126,6 +134,25 @@ inline void cpu_relax()
     return s;
 }
 
+// The integral of |sin| from 0 to x: 2 for each half period and 1 - cos y
+// for the rest y, with |cos y| = funkcja(pi/2 - y).  Only a guess of the
+// sum's binade is made from it (the guess decides no bit: add_units checks
+// it), so pi and the rounding here need not be exact; funkcja makes the
+// guess, and so the time, the same on every platform, and within pi/2 of 0
+// it never throws.  NaN for NaN and infinities, which no binade takes.
+double abs_sine_area(double x)
+{
+    if (x < 0.0) {
+        return -abs_sine_area(-x);
+    }
+    constexpr double pi = 3.141592653589793;
+    const double halves = std::floor(x / pi);
+    // Far out the rest is rounding noise: held to [0, pi] all the same.
+    const double y = std::clamp(x - halves * pi, 0.0, pi);
+    const double cos_size = funkcja(pi / 2.0 - y);
+    return 2.0 * halves + (y < pi / 2.0 ? 1.0 - cos_size : 1.0 + cos_size);
+}
+
 // The latest block posted in one mailbox.  Posts only ever go up, so a
 // helper that comes back late with an old block cannot overwrite a later one.
 struct alignas(cache_line) mailbox {
@@ -142,6 +169,7 @@ public:
           // (new[] rather than make_unique_for_overwrite, which the
           // WebAssembly build's library lacks.)
           buffers_(new double[(own_buffers + helpers * helper_buffers) * block]),
+          counts_(new binade_count[own_buffers + helpers * helper_buffers]),
           // Every claimed block not yet added holds a buffer, so a block's
           // mailbox is free again by the time it is posted.
           mailboxes_(helpers == 0 ? 0 : own_buffers + helpers * helper_buffers + 1),
@@ -154,6 +182,9 @@ public:
     double add_up(const progress_callback* progress)
     {
         progress_ = progress;
+        if (!mailboxes_.empty()) {
+            return add_up_counted();
+        }
         while (next_ < blocks_ && !failed_.load(std::memory_order_relaxed)) {
             std::size_t own = 0;
             const std::size_t ready = ready_terms(blocks_, owner_backlog * block_);
@@ -197,6 +228,89 @@ public:
 
 private:
     static constexpr std::uint64_t no_block = ~std::uint64_t{0};
+    static constexpr std::size_t no_buffer = ~std::size_t{0};
+
+    // With helpers, every block's terms are counted in a binade by whoever
+    // makes them (binade_sum.hpp), and the owner only applies the counts,
+    // each a few operations, in order: it adds up every block that has
+    // come, then makes a block of its own, a piece at a time with the blocks
+    // that come meanwhile added between the pieces, or makes a late block
+    // again.
+    double add_up_counted()
+    {
+        while (next_ < blocks_ && !failed_.load(std::memory_order_relaxed)) {
+            std::size_t own = 0;
+            if (add_counted_blocks()) {
+                continue;
+            }
+            if (claim(own)) {
+                make_own(own);
+            } else {
+                make_again();
+            }
+        }
+        return s_;
+    }
+
+    // The binade that block k's sum starts in, guessed from the integral of
+    // |sin| over the points before it: wrong now and then near a binade's
+    // ends, and then the owner counts the block again.
+    int guessed_binade(std::uint64_t k) const
+    {
+        const double h = run_.step();
+        const double start = run_.first_point() - h / 2.0;
+        const double before = static_cast<double>(k * block_) * h;
+        return binade_of(abs_sine_area(start + before) - abs_sine_area(start)) + guess_offset();
+    }
+
+    int guess_offset() const { return probe_ == nullptr ? 0 : probe_->guess_offset; }
+
+    // s += block next_'s terms, from their count; counted again from the
+    // sum where the count does not apply to it.
+    void add_block(const binade_count& count, const double* terms)
+    {
+        const std::size_t n = samples_in(next_);
+        if (!add_units(s_, count)) {
+            if (probe_ != nullptr) {
+                probe_->counted_again.fetch_add(1, std::memory_order_relaxed);
+            }
+            s_ = add_exactly(s_, terms, n);
+        }
+        finish_block();
+    }
+
+    // Adds every block from next_ on that has come (not the one the owner is
+    // making): true if any.
+    bool add_counted_blocks()
+    {
+        bool any = false;
+        while (next_ < blocks_ && next_ != making_) {
+            const std::size_t i = buffer_of(next_);
+            if (i == no_buffer) {
+                break;
+            }
+            add_block(counts_[i], buffer(i));
+            any = true;
+        }
+        return any;
+    }
+
+    // Makes the block claimed into own buffer `own` and counts it, adding
+    // the blocks that come meanwhile between its pieces.
+    void make_own(std::size_t own)
+    {
+        const std::uint64_t k = own_block_[own];
+        double* out = buffer(own);
+        const std::size_t count = samples_in(k);
+        making_ = k;
+        for (std::size_t done = 0; done < count; done += piece) {
+            add_counted_blocks();
+            take_terms(run_, k * block_ + done, std::min(piece, count - done), out + done, nullptr);
+        }
+        making_ = no_block;
+        counts_[own] = count_units(out, count, k == next_ ? binade_of(s_) + guess_offset()
+                                                          : guessed_binade(k));
+    }
 
     std::size_t samples_in(std::uint64_t j) const
     {
@@ -210,24 +324,37 @@ private:
     // never asked for: only blocks before it are.)
     const double* terms_of(std::uint64_t j) const
     {
+        const std::size_t i = buffer_of(j);
+        return i == no_buffer ? nullptr : buffer(i);
+    }
+
+    // The same as a buffer's number, or no_buffer.
+    std::size_t buffer_of(std::uint64_t j) const
+    {
         for (std::size_t i = 0; i < own_buffers; ++i) {
             if (own_block_[i] == j) {
-                return buffer(i);
+                return i;
             }
         }
-        return posted(j);
+        return posted_buffer(j);
+    }
+
+    std::size_t posted_buffer(std::uint64_t j) const
+    {
+        if (mailboxes_.empty()) {
+            return no_buffer;
+        }
+        const std::uint64_t post = mailboxes_[j % mailboxes_.size()].post.load(std::memory_order_acquire);
+        if (post >> post_shift != j + 1) {
+            return no_buffer;
+        }
+        return own_buffers + static_cast<std::size_t>(post & (most_buffers - 1));
     }
 
     const double* posted(std::uint64_t j) const
     {
-        if (mailboxes_.empty()) {
-            return nullptr;
-        }
-        const std::uint64_t post = mailboxes_[j % mailboxes_.size()].post.load(std::memory_order_acquire);
-        if (post >> post_shift != j + 1) {
-            return nullptr;
-        }
-        return buffer(own_buffers + static_cast<std::size_t>(post & (most_buffers - 1)));
+        const std::size_t i = posted_buffer(j);
+        return i == no_buffer ? nullptr : buffer(i);
     }
 
     // The terms made and waiting to be added, from block next_ on and before
@@ -313,13 +440,15 @@ private:
         const std::uint64_t j = next_;
         double* out = buffer(static_cast<std::size_t>(
             std::find(own_block_, own_block_ + own_buffers, no_block) - own_block_));
-        const double* terms = out;
         if (!make(j, out, [&] { return posted(j) != nullptr; })) {
-            terms = posted(j);
-        } else if (probe_ != nullptr) {
+            const std::size_t i = posted_buffer(j);
+            add_block(counts_[i], buffer(i));
+            return;
+        }
+        if (probe_ != nullptr) {
             probe_->made_again.fetch_add(1, std::memory_order_relaxed);
         }
-        s_ = add_terms(s_, terms, samples_in(j));
+        s_ = add_exactly(s_, out, samples_in(j));
         finish_block();
     }
 
@@ -369,6 +498,8 @@ private:
                     return added_.load(std::memory_order_relaxed) > k ||
                            stopped_.load(std::memory_order_relaxed);
                 })) {
+                counts_[own_buffers + number] =
+                    count_units(buffer(own_buffers + number), samples_in(k), guessed_binade(k));
                 post(k, number);
                 *oldest = k + 1;
             }
@@ -425,6 +556,8 @@ private:
     const std::size_t block_;
     const std::uint64_t blocks_;
     const std::unique_ptr<double[]> buffers_;
+    // Each buffer's terms counted in a binade, when a helper is there.
+    const std::unique_ptr<binade_count[]> counts_;
     std::vector<mailbox> mailboxes_;
     thread_sum_probe* const probe_;
 
@@ -434,6 +567,7 @@ private:
     std::uint64_t next_ = 0;  // the next block to add
     std::uint64_t own_block_[own_buffers] = {no_block, no_block, no_block};
     bool all_claimed_ = false;
+    std::uint64_t making_ = no_block;  // the owner's block being made
 
     alignas(cache_line) std::atomic<std::uint64_t> next_claim_{0};
     // Where the owner ran when it last added a block (-1: not known).

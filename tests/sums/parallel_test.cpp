@@ -176,6 +176,45 @@ TEST(ParallelSum, MakesTheBlockOfAHeldHelperItself)
     }
 }
 
+// With helpers, each block is counted in the binade its sum is guessed to
+// start in.  Every guess made wrong (one binade too high, or too low): every
+// count is refused and the block counted again from the sum, with the loop's
+// bits, walked here one point at a time.  Left as guessed, few blocks are
+// counted again: those that cross a binade, and a guess near a binade's end.
+TEST(ParallelSum, WrongGuessesOfTheBinadeAreCountedAgain)
+{
+    const double a = -3;
+    const double b = 1000;
+    const double n = 3e5;
+    const midpoint_run run(a, b, n);
+    const double h = run.step();
+    double expected = 0.0;
+    for (double x = a + h / 2.0; b > x; x += h) {
+        expected += funkcja(x) * h;
+    }
+    constexpr std::size_t block = 1000;
+    const std::uint64_t blocks = (run.loop_samples() + block - 1) / block;
+    for (unsigned threads : {2u, 3u, 8u}) {
+        for (int offset : {-1, 0, 1}) {
+            thread_sum_probe probe;
+            probe.guess_offset = offset;
+            const double got = sum_on_threads(run, threads, block, nullptr, &probe);
+            EXPECT_TRUE(same_bits(got, expected))
+                << threads << " threads, guesses off by " << offset << ": " << got
+                << " instead of " << expected;
+            // A block the calling thread made in a late helper's place is
+            // counted from the sum at once.
+            const std::uint64_t again = probe.counted_again.load();
+            if (offset != 0) {
+                EXPECT_EQ(again + probe.made_again.load(), blocks)
+                    << threads << " threads, off by " << offset;
+            } else {
+                EXPECT_LT(again, blocks / 10) << threads << " threads";
+            }
+        }
+    }
+}
+
 // One report after each block, on the calling thread, whatever the thread
 // count and however the threads are scheduled: the calling thread adds
 // every block.

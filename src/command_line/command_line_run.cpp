@@ -115,7 +115,7 @@ std::optional<std::string> refuse_command_work(const command_line_request& reque
 {
     const unsigned threads = threads_for_long_run(request.threads);
     const double samples = samples_of_command(runs);
-    const double fits = samples_within_a_day();
+    const double fits = samples_within_a_day(threads);
     if (!(samples > fits)) {
         return std::nullopt;
     }

@@ -42,19 +42,26 @@ unsigned threads_for_long_run(unsigned requested)
     return requested == 0 ? usable : std::min(requested, usable);
 }
 
-double samples_within_a_day()
+double least_sample_seconds(unsigned threads)
 {
-    return one_day_seconds / fastest_sample_seconds;
+    constexpr double chained_addition = 2.0 / 8e9;
+    constexpr double own_operations = 4.0 / (32.0 * 8e9);
+    return threads <= 1 ? chained_addition : own_operations / threads;
+}
+
+double samples_within_a_day(unsigned threads)
+{
+    return one_day_seconds / least_sample_seconds(threads);
 }
 
 std::optional<std::string> refuse_long_work(double samples, unsigned threads,
                                             const std::string& instead)
 {
     threads = std::max(threads, 1u);
-    if (!(samples > samples_within_a_day())) {
+    if (!(samples > samples_within_a_day(threads))) {
         return std::nullopt;
     }
-    const double seconds = samples * fastest_sample_seconds;
+    const double seconds = samples * least_sample_seconds(threads);
     char samples_text[32];
     std::snprintf(samples_text, sizeof samples_text, "%.2g", samples);
     return messages::longer_than_a_day(samples_text, least_time_text(seconds), threads, instead);

@@ -9,15 +9,19 @@ namespace calkowanie {
 
 class midpoint_run;
 
-// What one sample costs at least, on any number of threads.  The loop's sum
-// adds each sample's term to the last partial sum, in the loop's order, so
-// that its bits are the loop's: one chain of dependent additions that more
-// threads cannot shorten, though they take the sines off it.  A double
-// addition's result is ready two cycles after its operands on the fastest
-// processors made, so at 8 GHz each link costs at least 0.25 ns; nothing
-// can take a sample faster, and a run refused by it could not end within a
-// day on any machine.
-constexpr double fastest_sample_seconds = 0.25e-9;
+// What one sample costs at least, on `threads` threads.  On one thread the
+// sum adds each term to the last partial sum, in the loop's order: one chain
+// of dependent additions.  A double addition's result is ready two cycles
+// after its operands on the fastest processors made, so at 8 GHz each link
+// costs at least 0.25 ns.  On more threads the chain is gone: each thread
+// counts its blocks' additions in whole units of the sum's binade, and the
+// owner only applies a block's count.  A sample is then still its point, its
+// sine, its term and its count, each at least one double operation of its
+// own, and no processor core made does more than 32 double operations a
+// cycle (two 8-lane fused multiply-adds) nor runs above 8 GHz: at least
+// 4 / (32 * 8e9) s of one thread's time, shared by the threads.  A run
+// refused by it could not end within a day on any machine.
+double least_sample_seconds(unsigned threads);
 
 constexpr double one_day_seconds = 24.0 * 3600.0;
 
@@ -30,14 +34,15 @@ double samples_of_run(const midpoint_run& run);
 // choice) within the processors the process may use; the refusal names them.
 unsigned threads_for_long_run(unsigned requested);
 
-// The line for standard error when `samples` cannot be taken within a day at
-// fastest_sample_seconds each: the samples, the least time they take on
-// `threads` threads, and `instead`, what to type instead.
+// The line for standard error when `samples` cannot be taken within a day on
+// `threads` threads at least_sample_seconds each: the samples, the least
+// time they take, and `instead`, what to type instead.
 std::optional<std::string> refuse_long_work(double samples, unsigned threads,
                                             const std::string& instead);
 
-// The largest number of samples that might be taken within a day.
-double samples_within_a_day();
+// The largest number of samples that might be taken within a day on
+// `threads` threads.
+double samples_within_a_day(unsigned threads);
 
 // `value` rounded down to one significant digit (8e13, 300, 5); 1 below 1.
 double round_down_to_one_digit(double value);

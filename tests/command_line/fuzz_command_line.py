@@ -50,9 +50,11 @@ GOOD_NUMBERS = ["0", "1", "-1", "3.14159265358979", "6.3", "-2.5", "1e-3", "100"
                 "1e5", ".5", "+2", "1E2", "0.0001", "12345.678"]
 # Counts that end quickly, stall at once, or are refused at once: nothing
 # between about 1e6 and the day's limit, which would take long under the
-# sanitizers.
+# sanitizers.  The day's limit grows with the threads (at most 4096, the
+# limit of -j) to about 2.3e19 samples, so the large counts lie above that
+# whatever the machine.
 COUNTS = ["1", "2", "2.5", "4", "10", "0.25", "1000", "65536", "1e5", "0", "-3",
-          "1e18", "1e300", "1e-300", "7e15"]
+          "3e20", "1e300", "1e-300", "7e21"]
 BAD_NUMBERS = ["", "abc", "nan", "inf", "-", "+", "1x", "2,5", "3.0.1", "0x10", "1e400",
                "-1e400", "1e-400", "1e", "e5", "pi", "1 000", "\x1b[2J", "1\n2", "\xff",
                "\xc3\x28", "9" * 5000, "--", "-.", "١"]

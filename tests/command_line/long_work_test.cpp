@@ -21,16 +21,28 @@ TEST(LongWork, CountsTheSamplesOfARunFromItsPlan)
     EXPECT_EQ(samples_of_run(midpoint_run(1e17, 100000000000001024.0, 1024)), 0.0);
 }
 
-// The most a day can hold: the sum's additions are one chain of dependent
-// additions, and no processor made adds a double in fewer than two cycles
-// nor runs above 8 GHz, so a day holds at most 86400 s * 8e9 / 2 samples.
+// The most a day can hold on one thread: the sum's additions are one chain
+// of dependent additions, and no processor made adds a double in fewer than
+// two cycles nor runs above 8 GHz, so a day holds at most 86400 s * 8e9 / 2
+// samples.
 constexpr double day_of_samples = 86400.0 * 8e9 / 2.0;
+
+// On more threads there is no chain: a sample is at least four double
+// operations of its own (point, sine, term, count), at most 32 a cycle on a
+// core at 8 GHz, so a day holds 86400 s * threads * 32 * 8e9 / 4 samples.
+double day_of_samples_on(unsigned threads)
+{
+    return 86400.0 * threads * 32.0 * 8e9 / 4.0;
+}
 
 TEST(LongWork, RefusesWorkJustBeyondADayAndNotJustUnder)
 {
-    for (const unsigned threads : {1u, 2u, 64u}) {
-        EXPECT_TRUE(refuse_long_work(day_of_samples + 1, threads, "x")) << threads;
-        EXPECT_FALSE(refuse_long_work(day_of_samples - 1, threads, "x")) << threads;
+    EXPECT_TRUE(refuse_long_work(day_of_samples * 1.000001, 1, "x"));
+    EXPECT_FALSE(refuse_long_work(day_of_samples * 0.999999, 1, "x"));
+    for (const unsigned threads : {2u, 15u, 64u}) {
+        const double day = day_of_samples_on(threads);
+        EXPECT_TRUE(refuse_long_work(day * 1.000001, threads, "x")) << threads;
+        EXPECT_FALSE(refuse_long_work(day * 0.999999, threads, "x")) << threads;
     }
     // A run is judged by the samples its loop takes, not by its count: with
     // 3e14 samples on [0, 1] the step near 1 is a dozen units of the points'
@@ -48,16 +60,18 @@ TEST(LongWork, RefusesOnlyWhatCannotEndWithinADay)
     EXPECT_EQ(refuse_long_work(1e15, 1, "podaj mniej"),
               "blad: 1e+15 probek to co najmniej 2 dni liczenia na 1 watku, ponad dobe;"
               " podaj mniej");
-    // The sum's additions are one chain: more threads take no less time.
-    EXPECT_EQ(refuse_long_work(1e15, 4, "x"),
-              "blad: 1e+15 probek to co najmniej 2 dni liczenia na 4 watkach, ponad dobe; x");
     // 4e14: 1e5 s = 27.7 h.
     EXPECT_EQ(refuse_long_work(4e14, 1, "x"),
               "blad: 4e+14 probek to co najmniej 27 h liczenia na 1 watku, ponad dobe; x");
-    // 1e18 on two threads: 2.5e8 s = 2893.5 days = 7.9 years.
-    EXPECT_EQ(refuse_long_work(1e18, 2, "x"),
-              "blad: 1e+18 probek to co najmniej 2893 dni (ponad 7 lat) liczenia na 2"
-              " watkach, ponad dobe; x");
+    // Without the chain more threads take less time: 1e15 on 4 threads is
+    // 1e15 * 4 / (32 * 8e9) / 4 = 3906 s, let through; 1e17 on 4 threads is
+    // 390625 s = 108.5 h = 4 days.
+    EXPECT_FALSE(refuse_long_work(1e15, 4, "x"));
+    EXPECT_EQ(refuse_long_work(1e17, 4, "x"),
+              "blad: 1e+17 probek to co najmniej 4 dni liczenia na 4 watkach, ponad dobe; x");
+    // 1e19 on two threads: 1e19 / 1.28e11 = 7.8e7 s = 904.2 days = 2.5 years.
+    EXPECT_EQ(refuse_long_work(1e19, 2, "x"),
+              "blad: 1e+19 probek to co najmniej 904 dni liczenia na 2 watkach, ponad dobe; x");
 }
 
 TEST(LongWork, StepsThroughCountsOfOneDigit)

@@ -16,6 +16,7 @@ set(module $<TARGET_FILE:calkowanie_module>)
 # The texts and pictures built on them are held against the native program's
 # by same_bits.py below.  Threads, the terminal and a machine's files are the
 # native tests' part.
+add_unit_tests(multiword_tests calkowanie_multiword multiword/multiword_test.cpp)
 add_unit_tests(sine_tests calkowanie_sine
   sine/sine_test.cpp sine/sine_accurate_test.cpp)
 add_unit_tests(sums_tests calkowanie_sums

@@ -1,0 +1,121 @@
+// The words' arithmetic against Python's integers, and the reduction by pi
+// against mpmath's x 2/pi modulo 4 (the cases' words are theirs): the one
+// product, carry and reduction under the sine's accurate path, the exact
+// values' angles and the answers' big numbers.
+#include "calkowanie/multiword.hpp"
+#include "calkowanie/multiword_pi.hpp"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+
+using namespace calkowanie;
+
+namespace {
+
+TEST(Multiword, ProductsAreExact)
+{
+    struct product {
+        std::uint64_t a;
+        std::uint64_t b;
+        std::uint64_t high;
+        std::uint64_t low;
+    };
+    constexpr product products[] = {
+        {0xffffffffffffffffu, 0xffffffffffffffffu, 0xfffffffffffffffeu, 0x1u},
+        {0xa2f9836e4e441529u, 0x921fb54442d18469u, 0x5d067c91b1bbead5u, 0x1c59d7870d4ed1d1u},
+        {0xffffffffu, 0x100000000u, 0x0u, 0xffffffff00000000u},
+        {0x8000000000000000u, 0x2u, 0x1u, 0x0u},
+        {0x1u, 0x0u, 0x0u, 0x0u},
+    };
+    for (const product& p : products) {
+        const multiword::u128 ab = multiword::multiply(p.a, p.b);
+        EXPECT_EQ(ab.high, p.high) << std::hex << p.a << " * " << p.b;
+        EXPECT_EQ(ab.low, p.low) << std::hex << p.a << " * " << p.b;
+        const multiword::u128 ba = multiword::multiply(p.b, p.a);
+        EXPECT_EQ(ba.high, p.high) << std::hex << p.b << " * " << p.a;
+        EXPECT_EQ(ba.low, p.low) << std::hex << p.b << " * " << p.a;
+    }
+    // The largest product plus two of the largest words is 2^128 - 1.
+    constexpr std::uint64_t most = 0xffffffffffffffffu;
+    const multiword::u128 full = multiword::multiply_add(most, most, most, most);
+    EXPECT_EQ(full.high, most);
+    EXPECT_EQ(full.low, most);
+}
+
+TEST(Multiword, CarriesAndBorrowsRunThroughEveryWord)
+{
+    // 1 - 2^-192 plus 2^-192 is 1; and back.
+    multiword::fixed<3> almost_one;
+    almost_one.w = {0, 0xffffffffffffffffu, 0xffffffffffffffffu, 0xffffffffffffffffu};
+    multiword::fixed<3> one;
+    one.w[0] = 1;
+    const auto sum = multiword::add_ulps(almost_one, 1);
+    EXPECT_EQ(sum.w, one.w);
+    EXPECT_EQ(multiword::subtract_ulps(one, 1).w, almost_one.w);
+    EXPECT_TRUE(multiword::less(almost_one, one));
+    EXPECT_FALSE(multiword::less(one, almost_one));
+    // 0 - 2^-192 wraps to 2^64 - 2^-192: the exact values take fractions
+    // modulo 1 this way.
+    multiword::fixed<3> wrapped = almost_one;
+    wrapped.w[0] = 0xffffffffffffffffu;
+    EXPECT_EQ(multiword::subtract(multiword::fixed<3>{}, multiword::add_ulps(multiword::fixed<3>{}, 1)).w,
+              wrapped.w);
+}
+
+TEST(Multiword, WholeMultiplesAreExact)
+{
+    // (1 - 2^-128) (2^64 - 1) = 2^64 - 1 - 2^-64 + 2^-128.
+    multiword::fixed<2> almost_one;
+    almost_one.w = {0, 0xffffffffffffffffu, 0xffffffffffffffffu};
+    const auto product = multiword::times_whole(almost_one, 0xffffffffffffffffu);
+    const std::array<std::uint64_t, 3> expected = {0xfffffffffffffffeu, 0xffffffffffffffffu, 1};
+    EXPECT_EQ(product.w, expected);
+    EXPECT_EQ(multiword::times_whole(almost_one, 0).w, (std::array<std::uint64_t, 3>{}));
+}
+
+TEST(Multiword, PowersOfTwoFromTheirBits)
+{
+    EXPECT_EQ(multiword::power_of_two(0), 1.0);
+    EXPECT_EQ(multiword::power_of_two(1023), 0x1p1023);
+    EXPECT_EQ(multiword::power_of_two(-1022), 0x1p-1022);
+    EXPECT_EQ(multiword::power_of_two(-1023), 0x1p-1023);
+    EXPECT_EQ(multiword::power_of_two(-1074), 0x1p-1074);
+}
+
+TEST(MultiwordPi, TwoOverPiTimesIsWithinAUnitBelowMpmath)
+{
+    // floor((x 2/pi mod 4) 2^256) from mpmath, as five words; the reduction
+    // is at most 1 + 2^-9 units below the exact value, so 0 or 1 unit below
+    // these.
+    struct reduction {
+        double x;
+        std::array<std::uint64_t, 5> words;
+    };
+    const reduction reductions[] = {
+        {1.0, {0, 0xa2f9836e4e441529u, 0xfc2757d1f534ddc0u, 0xdb6295993c439041u, 0xfe5163abdebbc561u}},
+        // The double nearest pi, a hair below 2.
+        {0x1.921fb54442d18p+1,
+         {1, 0xfffffffffffffa61u, 0xd414728c8bc4f533u, 0x6a72dc41d410d989u, 0x9d75a2634078dc3fu}},
+        // The double nearest a multiple of pi/2.
+        {0x1.6ac5b262ca1ffp+849,
+         {1, 0x0000000000000005u, 0x81208382046aa00bu, 0x4eda1bfab1ffcb09u, 0x7d5e2d404a1e0ea1u}},
+        {0x1.fffffffffffffp+1023,
+         {1, 0xff30fa985ac6b902u, 0x322ba35e8af609a8u, 0x7b05a74a919328fbu, 0xd74d843cbf96d697u}},
+        {0x1p70, {3, 0x09d5f47d4d377036u, 0xd8a5664f10e4107fu, 0x9458eaf7aef1586du, 0xc91b8e909374b801u}},
+        // The smallest subnormal: below 2^-256 times 2/pi.
+        {0x1p-1074, {0, 0, 0, 0, 0}},
+    };
+    for (const reduction& r : reductions) {
+        for (const double x : {r.x, -r.x}) {
+            multiword::fixed<4> exact;
+            exact.w = r.words;
+            const auto below = multiword::subtract(exact, multiword::two_over_pi_times<4>(x));
+            EXPECT_EQ(below.w[0] | below.w[1] | below.w[2] | below.w[3], 0u) << std::hexfloat << x;
+            EXPECT_LE(below.w[4], 1u) << std::hexfloat << x;
+        }
+    }
+}
+
+}  // namespace

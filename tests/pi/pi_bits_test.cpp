@@ -30,13 +30,24 @@ TEST(PiBits, TwoOverPiFromAnyPosition)
     }
 }
 
-// 1/pi in 53-bit whole numbers (mpmath at 2000 bits).
-TEST(PiBits, InversePiPieces)
+// 1/pi in 53-bit whole numbers (mpmath at 2000 bits), down to bit 1378:
+// bit j of 1/pi is bit j - 1 of 2/pi, so the 53 bits of 1/pi after bit 53 i
+// are those of 2/pi from position 53 i on.
+TEST(PiBits, InversePiInPiecesFarDown)
 {
-    EXPECT_EQ(pi_bits::inverse_pi_piece(0), 2867080569611329.0);
-    EXPECT_EQ(pi_bits::inverse_pi_piece(1), 2907075704234986.0);
-    EXPECT_EQ(pi_bits::inverse_pi_piece(12), 5801591886822905.0);
-    EXPECT_EQ(pi_bits::inverse_pi_piece(pi_bits::inverse_pi_piece_count - 1), 3437145477024446.0);
+    struct piece {
+        int i;
+        double value;
+    };
+    constexpr piece pieces[] = {
+        {0, 2867080569611329.0},
+        {1, 2907075704234986.0},
+        {12, 5801591886822905.0},
+        {25, 3437145477024446.0},
+    };
+    for (const piece& p : pieces) {
+        EXPECT_EQ(static_cast<double>(pi_bits::two_over_pi_bits(53 * p.i) >> 11), p.value) << p.i;
+    }
 }
 
 TEST(PiBits, PairsNearestPiAndItsInverse)

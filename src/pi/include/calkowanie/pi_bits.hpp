@@ -33,18 +33,6 @@ constexpr std::uint64_t two_over_pi_bits(int position)
     return (two_over_pi_words[word] << shift) | (two_over_pi_words[word + 1] >> (64 - shift));
 }
 
-// 1/pi = sum over i of inverse_pi_piece(i) 2^(-53 (i + 1)), each piece a whole
-// number below 2^53 (so exact as a double, and a piece times a double's
-// 53-bit integer is exact in a double-double).  Bit j of 1/pi is bit j - 1
-// of 2/pi, so piece i is the 53 bits of 2/pi from position 53 i on.
-inline constexpr int inverse_pi_piece_count = 26;
-static_assert(53 * inverse_pi_piece_count + 64 <= 64 * static_cast<int>(two_over_pi_words.size()));
-
-constexpr double inverse_pi_piece(int i)
-{
-    return static_cast<double>(two_over_pi_bits(53 * i) >> 11);
-}
-
 // pi/2 as a pair: pi's pair halved, exactly.
 inline constexpr double half_pi_hi = pi_hi / 2;
 inline constexpr double half_pi_lo = pi_lo / 2;

@@ -160,46 +160,6 @@ big_integer power_of_ten(int exponent)
     return result;
 }
 
-namespace {
-
-// q * 2^exponent, and whether anything nonzero lay below q (sticky), rounded
-// to the nearest double, ties to even.  q has 63 or 64 bits.
-double round_quotient(std::uint64_t q, bool sticky, int exponent)
-{
-    const int length = 64 - std::countl_zero(q);
-    const int leading = length - 1 + exponent;  // q 2^exponent is in [2^leading, 2^(leading+1))
-    // Bits kept: 53 for a normal double, fewer for a subnormal one.
-    const int keep = leading >= -1022 ? 53 : leading + 1075;
-    if (keep < 0) {
-        return 0.0;  // below half the smallest subnormal
-    }
-    const int drop = length - keep;  // 10 to 64
-    std::uint64_t mantissa = drop == 64 ? 0 : q >> drop;
-    const std::uint64_t rest = drop == 64 ? q : q & ((std::uint64_t{1} << drop) - 1);
-    const std::uint64_t half = std::uint64_t{1} << (drop - 1);
-    if (rest > half || (rest == half && (sticky || (mantissa & 1) != 0))) {
-        ++mantissa;
-    }
-    int scale = exponent + drop;  // the result is mantissa 2^scale
-    if (mantissa == std::uint64_t{1} << 53) {
-        mantissa >>= 1;
-        ++scale;
-    }
-    if (mantissa < std::uint64_t{1} << 52) {
-        // Subnormal (scale is -1074): the bits are the mantissa itself; a
-        // carry into bit 52 gives the smallest normal double, as it should.
-        return std::bit_cast<double>(mantissa);
-    }
-    const int biased = 52 + scale + 1023;
-    if (biased >= 2047) {
-        return std::bit_cast<double>(std::uint64_t{2047} << 52);
-    }
-    return std::bit_cast<double>((static_cast<std::uint64_t>(biased) << 52) |
-                                 (mantissa & ((std::uint64_t{1} << 52) - 1)));
-}
-
-}  // namespace
-
 double nearest_double(const big_integer& numerator, const big_integer& denominator,
                       int binary_exponent)
 {
@@ -221,7 +181,7 @@ double nearest_double(const big_integer& numerator, const big_integer& denominat
         }
         divisor.shift_right_one();
     }
-    return round_quotient(q, !remainder.is_zero(), binary_exponent - shift);
+    return multiword::round_to_double(q, !remainder.is_zero(), binary_exponent - shift);
 }
 
 }  // namespace calkowanie

@@ -1,7 +1,7 @@
 // The words' arithmetic against Python's integers, and the reduction by pi
 // against mpmath's x 2/pi modulo 4 (the cases' words are theirs): the one
-// product, carry and reduction under the sine's accurate path, the exact
-// values' angles and the answers' big numbers.
+// product, carry, rounding and reduction under the sine's accurate path,
+// the exact values' angles and the answers' big numbers.
 #include "calkowanie/multiword.hpp"
 #include "calkowanie/multiword_pi.hpp"
 
@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdint>
+#include <limits>
 
 using namespace calkowanie;
 
@@ -82,6 +83,35 @@ TEST(Multiword, PowersOfTwoFromTheirBits)
     EXPECT_EQ(multiword::power_of_two(-1022), 0x1p-1022);
     EXPECT_EQ(multiword::power_of_two(-1023), 0x1p-1023);
     EXPECT_EQ(multiword::power_of_two(-1074), 0x1p-1074);
+}
+
+TEST(Multiword, RoundingToADoubleTiesToEvenDownToTheSubnormals)
+{
+    struct rounding {
+        std::uint64_t q;
+        bool sticky;
+        int exponent;
+        double expected;
+    };
+    constexpr std::uint64_t one = std::uint64_t{1} << 63;
+    const rounding roundings[] = {
+        {one, false, -63, 1.0},
+        {one + (1u << 10), false, -63, 1.0},                  // a tie, to the even 1
+        {one + (1u << 10), true, -63, 1.0 + 0x1p-52},         // just past the tie
+        {one + (3u << 10), false, -63, 1.0 + 0x1p-51},        // a tie, to the even one above
+        {one + (1u << 10) - 1, true, -63, 1.0},               // just short of the tie
+        {one >> 1, false, -62, 1.0},                          // 63 bits
+        {one, false, -63 - 1074, 0x1p-1074},                  // the smallest subnormal
+        {one, false, -63 - 1075, 0.0},                        // half of it, a tie, to 0
+        {one, true, -63 - 1075, 0x1p-1074},                   // past half of it
+        {one + (one >> 1), false, -63 - 1074, 0x1p-1073},     // 1.5 of it, a tie, to 2
+        {~std::uint64_t{0} << 11, false, 1023 - 63, 0x1.fffffffffffffp1023},
+        {~std::uint64_t{0}, false, 1023 - 63, std::numeric_limits<double>::infinity()},
+    };
+    for (const rounding& r : roundings) {
+        EXPECT_EQ(multiword::round_to_double(r.q, r.sticky, r.exponent), r.expected)
+            << std::hex << r.q << (r.sticky ? " and more, " : ", ") << std::dec << r.exponent;
+    }
 }
 
 TEST(MultiwordPi, TwoOverPiTimesIsWithinAUnitBelowMpmath)

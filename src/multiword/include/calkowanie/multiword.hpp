@@ -1,9 +1,10 @@
-// The program's one multi-word arithmetic: the 64 x 64-bit product and the
-// carries of 64-bit words, and on them fixed<N>, unsigned fixed-point numbers
-// of a few words, for the sine's accurate path and the exact values' angles.
-// The answers' big_integer (src/answers) keeps its words in a vector, least
-// significant first, since its size is the typed digits' and known only at
-// run time; its word operations are the ones here.
+// The program's one multi-word arithmetic: the 64 x 64-bit product, the
+// carries of 64-bit words and the rounding of words to a double, and on them
+// fixed<N>, unsigned fixed-point numbers of a few words, for the sine's
+// accurate path and the exact values' angles.  The answers' big_integer
+// (src/answers) keeps its words in a vector, least significant first, since
+// its size is the typed digits' and known only at run time; its word
+// operations and its rounding are the ones here.
 //
 // fixed<N> holds w[0] + w[1] 2^-64 + ... + w[N] 2^-64N: one word before the
 // point and N after.  Every operation is integer arithmetic, so its result is
@@ -240,6 +241,43 @@ constexpr fixed<N> from_double(double v)
     return result;
 }
 
+// q 2^exponent, with `sticky` telling whether anything nonzero lay below q,
+// rounded to the nearest double, ties to even, subnormals included, infinity
+// beyond the largest double.  q has 63 or 64 bits.
+constexpr double round_to_double(std::uint64_t q, bool sticky, int exponent)
+{
+    const int length = 64 - std::countl_zero(q);
+    const int leading = length - 1 + exponent;  // q 2^exponent is in [2^leading, 2^(leading+1))
+    // Bits kept: 53 for a normal double, fewer for a subnormal one.
+    const int keep = leading >= -1022 ? 53 : leading + 1075;
+    if (keep < 0) {
+        return 0.0;  // below half the smallest subnormal
+    }
+    const int drop = length - keep;  // 10 to 64
+    std::uint64_t mantissa = drop == 64 ? 0 : q >> drop;
+    const std::uint64_t rest = drop == 64 ? q : q & ((std::uint64_t{1} << drop) - 1);
+    const std::uint64_t half = std::uint64_t{1} << (drop - 1);
+    if (rest > half || (rest == half && (sticky || (mantissa & 1) != 0))) {
+        ++mantissa;
+    }
+    int scale = exponent + drop;  // the result is mantissa 2^scale
+    if (mantissa == std::uint64_t{1} << 53) {
+        mantissa >>= 1;
+        ++scale;
+    }
+    if (mantissa < std::uint64_t{1} << 52) {
+        // Subnormal (scale is -1074): the bits are the mantissa itself; a
+        // carry into bit 52 gives the smallest normal double, as it should.
+        return __builtin_bit_cast(double, mantissa);
+    }
+    const int biased = 52 + scale + 1023;
+    if (biased >= 2047) {
+        return __builtin_bit_cast(double, std::uint64_t{2047} << 52);
+    }
+    return __builtin_bit_cast(double, (static_cast<std::uint64_t>(biased) << 52) |
+                                          (mantissa & ((std::uint64_t{1} << 52) - 1)));
+}
+
 // The double nearest a (ties to even), for 2^-1022 <= a < 2^64; the lowest
 // weight here, 2^-64N, keeps every result normal for N <= 15.
 template <std::size_t N>
@@ -259,23 +297,12 @@ constexpr double nearest_double(const fixed<N>& a)
     // every word after it, only decide the sticky bit.
     const std::uint64_t top = leading_zeros == 0 ? a.w[first]
                                                  : (a.w[first] << leading_zeros) | (next >> (64 - leading_zeros));
-    bool sticky = (top & 0x3ff) != 0 || (leading_zeros == 0 ? next : next << leading_zeros) != 0;
+    bool sticky = (leading_zeros == 0 ? next : next << leading_zeros) != 0;
     for (std::size_t i = first + 2; i <= N; ++i) {
         sticky = sticky || a.w[i] != 0;
     }
-    std::uint64_t mantissa = top >> 11;
-    const bool round_bit = ((top >> 10) & 1) != 0;
-    // The leading one is worth 2^exponent.
-    int exponent = 63 - leading_zeros - 64 * static_cast<int>(first);
-    if (round_bit && (sticky || (mantissa & 1) != 0)) {
-        ++mantissa;
-        if (mantissa == (std::uint64_t{1} << 53)) {
-            mantissa >>= 1;
-            ++exponent;
-        }
-    }
-    const auto biased = static_cast<std::uint64_t>(exponent + 1023);
-    return __builtin_bit_cast(double, (biased << 52) | (mantissa & ((std::uint64_t{1} << 52) - 1)));
+    // top's leading one, bit 63, is worth 2^(63 - leading_zeros - 64 first).
+    return round_to_double(top, sticky, -leading_zeros - 64 * static_cast<int>(first));
 }
 
 }  // namespace calkowanie::multiword

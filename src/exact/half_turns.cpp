@@ -1,7 +1,7 @@
 #include "half_turns.hpp"
 
-#include "calkowanie/multiword_pi.hpp"
 #include "calkowanie/pi_bits.hpp"
+#include "calkowanie/pi_reduction.hpp"
 
 #include <cmath>
 #include <cstddef>
@@ -114,7 +114,7 @@ turn_fraction turn_fraction::of(double x)
     // its fraction, one place down, are |x| / pi mod 1.  The reduction is at
     // most 1 + 2^-9 units of 2^-256 below, which halved and with the bit
     // shifted out is under 2^-255.
-    const multiword::fixed<4> doubled = multiword::two_over_pi_times<4>(x);
+    const multiword::fixed<4> doubled = pi_bits::two_over_pi_times<4>(x);
     for (std::size_t i = 1; i <= 4; ++i) {
         f.value_.w[i] = (doubled.w[i - 1] << 63) | (doubled.w[i] >> 1);
     }

@@ -6,7 +6,7 @@
 // A fraction is kept as a 256-bit fixed-point number taken modulo 1
 // (turn_fraction, on the multi-word arithmetic of calkowanie/multiword.hpp):
 // x / pi modulo 1 is half of x 2/pi modulo 2, the sine's own reduction by pi
-// (calkowanie/multiword_pi.hpp), exact but for the bits of 2/pi and of the
+// (calkowanie/pi_reduction.hpp), exact but for the bits of 2/pi and of the
 // product below 2^-256 that are left out.  Sums and whole
 // multiples of fractions are exact integer operations, so the angle of the
 // point a + m q (m a whole number) is the fraction of a plus m times the

@@ -4,8 +4,8 @@
 
 #include "calkowanie/messages.hpp"
 #include "calkowanie/multiword.hpp"
-#include "calkowanie/multiword_pi.hpp"
 #include "calkowanie/pi_bits.hpp"
+#include "calkowanie/pi_reduction.hpp"
 #include "sine_kernel.hpp"
 #include "sine_multiword.hpp"
 
@@ -97,7 +97,7 @@ int reduce_half_pi_large(double x, double& rh, double& rl)
         return 0;
     }
     constexpr std::size_t words = 4;
-    const multiword::fixed<words> fraction = multiword::two_over_pi_times<words>(x);
+    const multiword::fixed<words> fraction = pi_bits::two_over_pi_times<words>(x);
     // All ones past one half, where the nearest k is the next one and x lies
     // below it.
     const std::uint64_t past_half = 0 - (fraction.w[1] >> 63);

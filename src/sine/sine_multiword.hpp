@@ -7,8 +7,8 @@
 #pragma once
 
 #include "calkowanie/multiword.hpp"
-#include "calkowanie/multiword_pi.hpp"
 #include "calkowanie/pi_bits.hpp"
+#include "calkowanie/pi_reduction.hpp"
 #include "calkowanie/sine.hpp"
 
 #include <array>
@@ -48,7 +48,7 @@ template <std::size_t N>
 constexpr half_pi_fraction<N> reduce_to_half_pi_fraction(double x)
 {
     half_pi_fraction<N> reduced;
-    reduced.magnitude = multiword::two_over_pi_times<N>(x);
+    reduced.magnitude = pi_bits::two_over_pi_times<N>(x);
     reduced.quadrant = static_cast<int>(reduced.magnitude.w[0]);
     reduced.magnitude.w[0] = 0;
     if ((reduced.magnitude.w[1] >> 63) != 0) {

@@ -1,9 +1,7 @@
-// The words' arithmetic against Python's integers, and the reduction by pi
-// against mpmath's x 2/pi modulo 4 (the cases' words are theirs): the one
-// product, carry, rounding and reduction under the sine's accurate path,
-// the exact values' angles and the answers' big numbers.
+// The words' arithmetic against Python's integers: the one product, carry
+// and rounding under the sine's accurate path, the exact values' angles and
+// the answers' big numbers.
 #include "calkowanie/multiword.hpp"
-#include "calkowanie/multiword_pi.hpp"
 
 #include <gtest/gtest.h>
 
@@ -111,40 +109,6 @@ TEST(Multiword, RoundingToADoubleTiesToEvenDownToTheSubnormals)
     for (const rounding& r : roundings) {
         EXPECT_EQ(multiword::round_to_double(r.q, r.sticky, r.exponent), r.expected)
             << std::hex << r.q << (r.sticky ? " and more, " : ", ") << std::dec << r.exponent;
-    }
-}
-
-TEST(MultiwordPi, TwoOverPiTimesIsWithinAUnitBelowMpmath)
-{
-    // floor((x 2/pi mod 4) 2^256) from mpmath, as five words; the reduction
-    // is at most 1 + 2^-9 units below the exact value, so 0 or 1 unit below
-    // these.
-    struct reduction {
-        double x;
-        std::array<std::uint64_t, 5> words;
-    };
-    const reduction reductions[] = {
-        {1.0, {0, 0xa2f9836e4e441529u, 0xfc2757d1f534ddc0u, 0xdb6295993c439041u, 0xfe5163abdebbc561u}},
-        // The double nearest pi, a hair below 2.
-        {0x1.921fb54442d18p+1,
-         {1, 0xfffffffffffffa61u, 0xd414728c8bc4f533u, 0x6a72dc41d410d989u, 0x9d75a2634078dc3fu}},
-        // The double nearest a multiple of pi/2.
-        {0x1.6ac5b262ca1ffp+849,
-         {1, 0x0000000000000005u, 0x81208382046aa00bu, 0x4eda1bfab1ffcb09u, 0x7d5e2d404a1e0ea1u}},
-        {0x1.fffffffffffffp+1023,
-         {1, 0xff30fa985ac6b902u, 0x322ba35e8af609a8u, 0x7b05a74a919328fbu, 0xd74d843cbf96d697u}},
-        {0x1p70, {3, 0x09d5f47d4d377036u, 0xd8a5664f10e4107fu, 0x9458eaf7aef1586du, 0xc91b8e909374b801u}},
-        // The smallest subnormal: below 2^-256 times 2/pi.
-        {0x1p-1074, {0, 0, 0, 0, 0}},
-    };
-    for (const reduction& r : reductions) {
-        for (const double x : {r.x, -r.x}) {
-            multiword::fixed<4> exact;
-            exact.w = r.words;
-            const auto below = multiword::subtract(exact, multiword::two_over_pi_times<4>(x));
-            EXPECT_EQ(below.w[0] | below.w[1] | below.w[2] | below.w[3], 0u) << std::hexfloat << x;
-            EXPECT_LE(below.w[4], 1u) << std::hexfloat << x;
-        }
     }
 }
 

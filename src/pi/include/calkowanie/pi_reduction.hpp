@@ -1,6 +1,7 @@
-// The reduction by pi in multi-word fixed point, held once for the sine's
-// accurate path (x - k pi/2) and the exact values' angles (x / pi modulo 1):
-// x 2/pi modulo 4 from the words of 2/pi (calkowanie/pi_bits.hpp).
+// The exact reduction by pi, held once for the sine's accurate path
+// (x - k pi/2) and the exact values' angles (x / pi modulo 1): x 2/pi modulo
+// 4 from the words of 2/pi (calkowanie/pi_bits.hpp), in the multi-word fixed
+// point of calkowanie/multiword.hpp.
 #pragma once
 
 #include "calkowanie/multiword.hpp"
@@ -9,7 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace calkowanie::multiword {
+namespace calkowanie::pi_bits {
 
 // x 2/pi mod 4 for finite |x|, cut to N words after the point: word 0 holds
 // floor(x 2/pi) mod 4 (of |x|: the sign is the caller's), words 1 to N the
@@ -24,11 +25,11 @@ namespace calkowanie::multiword {
 // than m 2^-64(N+1) < 2^(53 - 64(N+1)) in m W, so 2^-9 ulp in 4 m W, and the
 // cut to N words costs under 1 ulp more.
 template <std::size_t N>
-constexpr fixed<N> two_over_pi_times(double x)
+constexpr multiword::fixed<N> two_over_pi_times(double x)
 {
     // The largest double's window starts at bit 970 and spans N + 1 words,
     // plus a word for the shift.
-    static_assert(N >= 2 && (970 + 64 * (N + 1)) / 64 + 1 < pi_bits::two_over_pi_words.size());
+    static_assert(N >= 2 && (970 + 64 * (N + 1)) / 64 + 1 < two_over_pi_words.size());
     const auto bits = __builtin_bit_cast(std::uint64_t, x);
     const int biased = static_cast<int>((bits >> 52) & 0x7ff);
     std::uint64_t m = bits & ((std::uint64_t{1} << 52) - 1);
@@ -45,13 +46,13 @@ constexpr fixed<N> two_over_pi_times(double x)
     // The product's words pass from one step to the next in variables, not
     // through an array: each word is used once, as it comes, and unrolled
     // they stay in registers.
-    fixed<N> result;
+    multiword::fixed<N> result;
     std::uint64_t carry = 0;
     std::uint64_t below = 0;  // product word i + 2
 #pragma GCC unroll 16
     for (std::size_t step = 0; step <= N; ++step) {
         const std::size_t i = N - step;
-        const auto term = multiply(m, pi_bits::two_over_pi_bits(start + 64 * static_cast<int>(i)));
+        const auto term = multiword::multiply(m, two_over_pi_bits(start + 64 * static_cast<int>(i)));
         const std::uint64_t word = term.low + carry;  // product word i + 1
         carry = term.high + (word < carry ? 1 : 0);
         if (i + 1 <= N) {
@@ -63,4 +64,4 @@ constexpr fixed<N> two_over_pi_times(double x)
     return result;
 }
 
-}  // namespace calkowanie::multiword
+}  // namespace calkowanie::pi_bits

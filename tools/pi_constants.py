@@ -16,8 +16,7 @@ and rational arithmetic, so that no second pi enters:
         (mpmath evaluates them at the angles made from the words).
 
 The C++ side slices the words further at compile time (calkowanie/pi_bits.hpp:
-the bits of 2/pi from any position, the 53-bit pieces of 1/pi, pi/2 as a
-pair).  The test pi_constants_current runs --check.
+the bits of 2/pi from any position, pi/2 as a pair).  The test pi_constants_current runs --check.
 """
 import argparse
 import os

@@ -692,7 +692,7 @@ def whole_units_above(x, unit):
 def accurate_path(src):
     multiword_name = "sine_multiword.hpp"
     text = src.text(multiword_name)
-    print("-- the accurate path (sine_multiword.hpp, multiword.hpp, sine_accurate.cpp)")
+    print("-- the accurate path (sine_multiword.hpp, calkowanie/multiword.hpp, sine_accurate.cpp)")
     max_words = src.integer(multiword_name, r"constexpr std::size_t max_words = (\d+);")
     two_over_pi = src.words("two_over_pi_words")
     half_pi = src.words("half_pi_fraction_words")

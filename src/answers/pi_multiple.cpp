@@ -36,8 +36,7 @@ const big_integer& pi_scaled()
     static const big_integer p = [] {
         big_integer value(1);
         for (const std::uint64_t word : pi_bits::half_pi_fraction_words) {
-            value.shift_left(32).add_small(static_cast<std::uint32_t>(word >> 32));
-            value.shift_left(32).add_small(static_cast<std::uint32_t>(word));
+            value.shift_left(64).add_small(word);
         }
         return value;
     }();

@@ -1,8 +1,10 @@
 #include "half_turns.hpp"
 
 #include "calkowanie/pi_bits.hpp"
+#include "calkowanie/pi_reduction.hpp"
 
 #include <cmath>
+#include <cstddef>
 
 namespace calkowanie {
 
@@ -67,22 +69,6 @@ constexpr double limb_weight[turn_fraction::limbs] = {
     0x1p-256, 0x1p-224, 0x1p-192, 0x1p-160, 0x1p-128, 0x1p-96, 0x1p-64, 0x1p-32,
 };
 
-// The limbs from the highest nonzero one down, five of them (at least 129
-// bits), summed into a double-double from the smallest: the limbs below add
-// less than 2^-128 of the value.
-double_double limbs_value(const std::uint32_t* limb)
-{
-    int top = turn_fraction::limbs - 1;
-    while (top >= 0 && limb[top] == 0) {
-        --top;
-    }
-    double_double value = 0.0;
-    for (int i = top < 4 ? 0 : top - 4; i <= top; ++i) {
-        value = value + static_cast<double>(limb[i]) * limb_weight[i];
-    }
-    return value;
-}
-
 }  // namespace
 
 double_double pi_dd()
@@ -95,34 +81,27 @@ double_double inverse_pi_dd()
     return {pi_bits::inverse_pi_hi, pi_bits::inverse_pi_lo};
 }
 
-// value 2^position in units of 2^-256, added modulo 2^256; the bits below
-// the unit are dropped.
-void turn_fraction::add_shifted(std::uint64_t value, int position)
+std::uint32_t turn_fraction::limb(int i) const
 {
-    if (value == 0 || position >= 32 * limbs || position <= -64) {
-        return;
+    const std::uint64_t word = value_.w[static_cast<std::size_t>(4 - i / 2)];
+    return static_cast<std::uint32_t>(i % 2 == 0 ? word : word >> 32);
+}
+
+// The limbs from the highest nonzero one down, five of them (at least 129
+// bits), summed into a double-double from the smallest: the limbs below add
+// less than 2^-128 of the value.  Limbs of 32 bits, each exact in a double
+// and exact times its weight.
+double_double turn_fraction::value_from_top() const
+{
+    int top = limbs - 1;
+    while (top >= 0 && limb(top) == 0) {
+        --top;
     }
-    if (position < 0) {
-        value >>= -position;
-        position = 0;
+    double_double value = 0.0;
+    for (int i = top < 4 ? 0 : top - 4; i <= top; ++i) {
+        value = value + static_cast<double>(limb(i)) * limb_weight[i];
     }
-    const int word = position / 32;
-    const int bit = position % 32;
-    const std::uint32_t parts[3] = {
-        static_cast<std::uint32_t>(value << bit),
-        static_cast<std::uint32_t>(bit == 0 ? value >> 32 : value >> (32 - bit)),
-        static_cast<std::uint32_t>(bit == 0 ? 0 : value >> (64 - bit)),
-    };
-    std::uint64_t carry = 0;
-    for (int i = word; i < limbs; ++i) {
-        const std::uint64_t part = i - word < 3 ? parts[i - word] : 0;
-        if (i - word >= 3 && carry == 0) {
-            break;
-        }
-        const std::uint64_t sum = limb_[i] + part + carry;
-        limb_[i] = static_cast<std::uint32_t>(sum);
-        carry = sum >> 32;
-    }
+    return value;
 }
 
 turn_fraction turn_fraction::of(double x)
@@ -131,34 +110,13 @@ turn_fraction turn_fraction::of(double x)
     if (x == 0.0 || !std::isfinite(x)) {
         return f;
     }
-    // |x| = whole 2^(exponent - 53), whole an integer of 53 bits, and
-    // 1/pi = sum over i of piece_i 2^(-53 (i + 1)): each product
-    // whole piece_i is an exact integer of at most 106 bits.
-    int exponent = 0;
-    const auto whole =
-        static_cast<std::uint64_t>(std::ldexp(std::frexp(std::fabs(x), &exponent), 53));
-    const std::uint64_t whole_low = whole & 0xffffffffu;
-    const std::uint64_t whole_high = whole >> 32;
-    for (int i = 0; i < pi_bits::inverse_pi_piece_count; ++i) {
-        // The product's unit in units of 2^-256.
-        const int position = exponent - 53 - 53 * (i + 1) + 256;
-        if (position >= 256) {
-            continue;  // a whole number of half-turns
-        }
-        if (position + 106 <= 0) {
-            break;  // this and every later piece add less than 2^-255 in all
-        }
-        const auto piece = static_cast<std::uint64_t>(pi_bits::inverse_pi_piece(i));
-        const std::uint64_t piece_low = piece & 0xffffffffu;
-        const std::uint64_t piece_high = piece >> 32;
-        const std::uint64_t low = whole_low * piece_low;
-        const std::uint64_t middle = whole_high * piece_low + whole_low * piece_high;  // < 2^54
-        const std::uint64_t high = whole_high * piece_high;
-        const std::uint64_t product_low = low + (middle << 32);
-        const std::uint64_t carry = product_low < low ? 1 : 0;
-        const std::uint64_t product_high = high + (middle >> 32) + carry;
-        f.add_shifted(product_low, position);
-        f.add_shifted(product_high, position + 64);
+    // |x| 2/pi mod 4 = 2 (|x| / pi mod 2): its last bit before the point and
+    // its fraction, one place down, are |x| / pi mod 1.  The reduction is at
+    // most 1 + 2^-9 units of 2^-256 below, which halved and with the bit
+    // shifted out is under 2^-255.
+    const multiword::fixed<4> doubled = pi_bits::two_over_pi_times<4>(x);
+    for (std::size_t i = 1; i <= 4; ++i) {
+        f.value_.w[i] = (doubled.w[i - 1] << 63) | (doubled.w[i] >> 1);
     }
     return x < 0.0 ? -f : f;
 }
@@ -166,58 +124,31 @@ turn_fraction turn_fraction::of(double x)
 turn_fraction turn_fraction::operator+(const turn_fraction& other) const
 {
     turn_fraction sum;
-    std::uint64_t carry = 0;
-    for (int i = 0; i < limbs; ++i) {
-        const std::uint64_t s = std::uint64_t{limb_[i]} + other.limb_[i] + carry;
-        sum.limb_[i] = static_cast<std::uint32_t>(s);
-        carry = s >> 32;
-    }
+    sum.value_ = multiword::add(value_, other.value_);
+    sum.value_.w[0] = 0;
     return sum;
 }
 
 bool turn_fraction::wraps_with(const turn_fraction& other) const
 {
-    std::uint64_t carry = 0;
-    for (int i = 0; i < limbs; ++i) {
-        carry = (std::uint64_t{limb_[i]} + other.limb_[i] + carry) >> 32;
-    }
-    return carry != 0;
+    return multiword::add(value_, other.value_).w[0] != 0;
 }
 
 turn_fraction turn_fraction::operator-() const
 {
     turn_fraction negated;
-    std::uint64_t carry = 1;
-    for (int i = 0; i < limbs; ++i) {
-        const std::uint64_t s = std::uint64_t{static_cast<std::uint32_t>(~limb_[i])} + carry;
-        negated.limb_[i] = static_cast<std::uint32_t>(s);
-        carry = s >> 32;
-    }
+    negated.value_ = multiword::subtract(multiword::fixed<4>{}, value_);
+    negated.value_.w[0] = 0;
     return negated;
 }
 
 turn_fraction turn_fraction::times(std::uint64_t k, bool& reached_one) const
 {
-    std::uint32_t out[limbs + 2] = {};
-    for (int j = 0; j < 2; ++j) {
-        const std::uint64_t factor = j == 0 ? (k & 0xffffffffu) : (k >> 32);
-        std::uint64_t carry = 0;
-        for (int i = 0; i < limbs; ++i) {
-            const std::uint64_t t = std::uint64_t{limb_[i]} * factor + out[i + j] + carry;
-            out[i + j] = static_cast<std::uint32_t>(t);
-            carry = t >> 32;
-        }
-        for (int i = limbs + j; carry != 0 && i < limbs + 2; ++i) {
-            const std::uint64_t t = out[i] + carry;
-            out[i] = static_cast<std::uint32_t>(t);
-            carry = t >> 32;
-        }
-    }
+    // k f < 2^64 for f < 1: the whole turns fit in word 0.
     turn_fraction product;
-    for (int i = 0; i < limbs; ++i) {
-        product.limb_[i] = out[i];
-    }
-    reached_one = out[limbs] != 0 || out[limbs + 1] != 0;
+    product.value_ = multiword::times_whole(value_, k);
+    reached_one = product.value_.w[0] != 0;
+    product.value_.w[0] = 0;
     return product;
 }
 
@@ -229,36 +160,25 @@ turn_fraction turn_fraction::times(std::uint64_t k) const
 
 double_double turn_fraction::centred() const
 {
-    if ((limb_[limbs - 1] >> 31) == 0) {
-        return limbs_value(limb_);
+    if ((value_.w[1] >> 63) == 0) {
+        return value_from_top();
     }
-    const turn_fraction magnitude = -*this;
-    return -limbs_value(magnitude.limb_);
+    return -(-*this).value_from_top();
 }
 
 double_double turn_fraction::in_unit() const
 {
-    return limbs_value(limb_);
+    return value_from_top();
 }
 
 bool turn_fraction::below(const turn_fraction& other) const
 {
-    for (int i = limbs - 1; i >= 0; --i) {
-        if (limb_[i] != other.limb_[i]) {
-            return limb_[i] < other.limb_[i];
-        }
-    }
-    return false;
+    return multiword::less(value_, other.value_);
 }
 
 bool turn_fraction::is_zero() const
 {
-    for (const std::uint32_t l : limb_) {
-        if (l != 0) {
-            return false;
-        }
-    }
-    return true;
+    return !multiword::less(multiword::fixed<4>{}, value_);
 }
 
 double_double centred_half_turns(double x)

@@ -4,9 +4,10 @@
 // would otherwise cancel, and lets the sine see only small arguments.
 //
 // A fraction is kept as a 256-bit fixed-point number taken modulo 1
-// (turn_fraction): x / pi modulo 1 is a sum of exact integer products of x's
-// 53 bits with the bits of 1/pi, so it comes out exact but for the bits of
-// 1/pi and of the products below 2^-256 that are left out.  Sums and whole
+// (turn_fraction, on the multi-word arithmetic of calkowanie/multiword.hpp):
+// x / pi modulo 1 is half of x 2/pi modulo 2, the sine's own reduction by pi
+// (calkowanie/pi_reduction.hpp), exact but for the bits of 2/pi and of the
+// product below 2^-256 that are left out.  Sums and whole
 // multiples of fractions are exact integer operations, so the angle of the
 // point a + m q (m a whole number) is the fraction of a plus m times the
 // fraction of q, with nothing lost to the size of m q.  The fraction is then
@@ -18,6 +19,7 @@
 #pragma once
 
 #include "calkowanie/double_double.hpp"
+#include "calkowanie/multiword.hpp"
 
 #include <cstdint>
 
@@ -33,8 +35,8 @@ public:
 
     constexpr turn_fraction() = default;
 
-    // x / pi modulo 1 for a finite double, below the exact value by less than
-    // 2^-250 (the bits left out).  0 for infinities and NaN.
+    // x / pi modulo 1 for a finite double, within 2^-255 of the exact value
+    // (the bits left out).  0 for infinities and NaN.
     static turn_fraction of(double x);
 
     turn_fraction operator+(const turn_fraction& other) const;
@@ -58,10 +60,12 @@ public:
     bool wraps_with(const turn_fraction& other) const;
 
 private:
-    // Little-endian 32-bit limbs: the fraction is sum limb[i] 2^(32 i - 256).
-    std::uint32_t limb_[limbs] = {};
+    // The fraction in words 1 to 4; word 0, the whole turns, is kept zero.
+    multiword::fixed<4> value_;
 
-    void add_shifted(std::uint64_t value, int position);
+    // 32 bits of the fraction, worth limb 2^(32 i - 256), for i below limbs.
+    std::uint32_t limb(int i) const;
+    double_double value_from_top() const;
 };
 
 // The centred angle x / pi - round(x / pi) of a double, or of a double-double

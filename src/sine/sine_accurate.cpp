@@ -3,8 +3,9 @@
 #include "sine_accurate.hpp"
 
 #include "calkowanie/messages.hpp"
+#include "calkowanie/multiword.hpp"
 #include "calkowanie/pi_bits.hpp"
-#include "multiword.hpp"
+#include "calkowanie/pi_reduction.hpp"
 #include "sine_kernel.hpp"
 #include "sine_multiword.hpp"
 
@@ -50,34 +51,9 @@ double magnitude(double x)
     return __builtin_bit_cast(double, __builtin_bit_cast(std::uint64_t, x) & ~sign_bit);
 }
 
-// x - k pi/2 on four words throughout, rounded to two doubles: 9 units of
-// 2^-256 off (reduce_half_pi), then rl's rounding, 2^-106 |r|.
-int reduce_half_pi_in_words(double x, double& rh, double& rl)
-{
-    constexpr std::size_t words = 4;
-    const auto reduced = reduce_half_pi<words>(x);
-    const double head = multiword::nearest_double(reduced.magnitude);
-    const auto head_fixed = multiword::from_double<words>(head);
-    double tail = 0.0;
-    if (multiword::less(head_fixed, reduced.magnitude)) {
-        tail = multiword::nearest_double(multiword::subtract(reduced.magnitude, head_fixed));
-    } else {
-        tail = -multiword::nearest_double(multiword::subtract(head_fixed, reduced.magnitude));
-    }
-    rh = reduced.negative ? -head : head;
-    rl = reduced.negative ? -tail : tail;
-    return reduced.quadrant;
-}
-
 // pi/2 = half_pi_high + half_pi_low to within 2^-108.
 constexpr double half_pi_high = pi_bits::half_pi_hi;
 constexpr double half_pi_low = pi_bits::half_pi_lo;
-
-// 2^k for -1022 <= k <= 1023, from its bits.
-double power_of_two(int k)
-{
-    return __builtin_bit_cast(double, static_cast<std::uint64_t>(k + 1023) << 52);
-}
 
 }  // namespace
 
@@ -88,8 +64,9 @@ double power_of_two(int k)
 // unit more.  No double comes nearer a multiple of pi/2 than 6381956970095103
 // * 2^797 does, about 2^-60.9 (a published search over every exponent;
 // tools/gen_sine_cases.py finds it again with continued fractions), so
-// |f| > 2^-61.6, the first word after the point is never zero, and the
-// units cost under 2^-193 |f|.
+// |f| > 2^-61.6, the first word after the point is never zero (so neither
+// is f1 below, whose leading zeros shift the words), and the units cost
+// under 2^-193 |f|.
 //
 // f is then read as fh + fl: the 64 bits from its leading one on, and the 64
 // after them, split into 53 + 11 and 53 bits; both are whole numbers below
@@ -120,18 +97,13 @@ int reduce_half_pi_large(double x, double& rh, double& rl)
         return 0;
     }
     constexpr std::size_t words = 4;
-    const multiword::fixed<words> fraction = two_over_pi_times<words>(x);
+    const multiword::fixed<words> fraction = pi_bits::two_over_pi_times<words>(x);
     // All ones past one half, where the nearest k is the next one and x lies
     // below it.
     const std::uint64_t past_half = 0 - (fraction.w[1] >> 63);
     const std::uint64_t f1 = fraction.w[1] ^ past_half;
     const std::uint64_t f2 = fraction.w[2] ^ past_half;
     const std::uint64_t f3 = fraction.w[3] ^ past_half;
-    if (f1 == 0) {
-        // Not reached by any double (|f| > 2^-61.6); the exact product by
-        // pi/2 would still be right.
-        return reduce_half_pi_in_words(x, rh, rl);
-    }
     const int shift = std::countl_zero(f1);
     std::uint64_t top = f1;
     std::uint64_t next = f2;
@@ -142,10 +114,10 @@ int reduce_half_pi_large(double x, double& rh, double& rl)
     // |f| = (top + next 2^-64 + less than 2^-64) 2^-(64 + shift), top >= 2^63.
     // proof: begin reduce_half_pi_large
     // exact: large.read_off
-    const double fh = static_cast<double>(top >> 11) * power_of_two(11 - 64 - shift);
+    const double fh = static_cast<double>(top >> 11) * multiword::power_of_two(11 - 64 - shift);
     const std::uint64_t low_bits = ((top & 0x7ff) << 42) | (next >> 22);
     // exact: large.read_off
-    const double fl = static_cast<double>(low_bits) * power_of_two(-42 - 64 - shift);
+    const double fl = static_cast<double>(low_bits) * multiword::power_of_two(-42 - 64 - shift);
 
     const double p = fh * half_pi_high;  // exact: large.two_product
     // Exact: the exponents of fh and pi/2 add up to -62 at least.

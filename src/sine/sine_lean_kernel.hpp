@@ -1,13 +1,12 @@
 // The block's fast path of |sin x|: the reduction and the table of
 // sine_kernel.hpp, and a shorter estimate, good to 2^-66 of |sin x| where
 // funkcja's is good to about 2^-67 at the rows' edges and 2^-98 at their
-// centres.  It takes 28 operations a register where that one takes 44, and
-// leaves about one argument in a thousand undecided, against one in 30000;
-// the block hands those to funkcja, which decides all but a few of them with
-// its own fast path.
+// centres.  Shorter, it costs less on every argument and leaves more of
+// them undecided; the block hands those to funkcja, which decides all but a
+// few with its own fast path.
 //
 // What it leaves out: the exact sums that carry the A t^2/2 term and the
-// product th^2 (their roundings now count in the budget), and the
+// product th^2 (their roundings count in the budget), and the
 // renormalisation of hi + lo: the estimate is s + low, with s the exact
 // A_h + B_h th rounded once and low all the rest, and the rounding test
 // rounds s + (low -+ err) directly.  That common value, when the two agree,

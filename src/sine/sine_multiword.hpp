@@ -1,14 +1,15 @@
-// The accurate sine in N-word fixed point (multiword.hpp): the reduction of
-// any double by pi/2 and |sin| of the reduced argument, each with an error
-// bound in units of 2^-64N (ulp below).  Templates, so that the tests can run
+// The accurate sine in N-word fixed point (calkowanie/multiword.hpp): the
+// reduction of any double by pi/2 and |sin| of the reduced argument, each
+// with an error bound in units of 2^-64N (ulp below).  Templates, so that the tests can run
 // the same code at low precision and watch the rounding test refuse.  The
 // bounds below are worked out again, from the constants here, by
 // tools/sine_bounds_proof.py.
 #pragma once
 
+#include "calkowanie/multiword.hpp"
 #include "calkowanie/pi_bits.hpp"
+#include "calkowanie/pi_reduction.hpp"
 #include "calkowanie/sine.hpp"
-#include "multiword.hpp"
 
 #include <array>
 #include <bit>
@@ -23,8 +24,6 @@ inline constexpr std::size_t max_words = 15;
 static_assert(pi_bits::half_pi_fraction_words.size() >= max_words);
 static_assert((970 + 64 * (max_words + 1)) / 64 + 1 < pi_bits::two_over_pi_words.size());
 
-using pi_bits::two_over_pi_bits;
-
 template <std::size_t N>
 constexpr multiword::fixed<N> half_pi()
 {
@@ -34,56 +33,6 @@ constexpr multiword::fixed<N> half_pi()
         value.w[i] = pi_bits::half_pi_fraction_words[i - 1];
     }
     return value;
-}
-
-// x 2/pi mod 4 for finite |x|, cut to N words after the point: word 0 holds
-// floor(x 2/pi) mod 4 (of |x|: the sign is the caller's), words 1 to N the
-// fraction.  At most 1 + 2^-9 ulp below the exact value.
-//
-// x = m 2^e with an integer m < 2^53.  The bits b_j of 2/pi (b_j worth 2^-j)
-// give x 2/pi = sum m b_j 2^(e - j), and each term with j < e - 1 is a
-// multiple of 4, which changes neither k mod 4 nor the fraction.  So only the
-// window of bits from j = e - 1 on is needed: with W = those bits read as
-// 0.b_(e-1) b_e ..., x 2/pi = 4 m W (mod 4).  The product m W is computed
-// exactly on N + 1 words of W; the bits of 2/pi beyond them are worth less
-// than m 2^-64(N+1) < 2^(53 - 64(N+1)) in m W, so 2^-9 ulp in 4 m W, and the
-// cut to N words costs under 1 ulp more.
-template <std::size_t N>
-constexpr multiword::fixed<N> two_over_pi_times(double x)
-{
-    static_assert(N >= 2 && N <= max_words);
-    const auto bits = __builtin_bit_cast(std::uint64_t, x);
-    const int biased = static_cast<int>((bits >> 52) & 0x7ff);
-    std::uint64_t m = bits & ((std::uint64_t{1} << 52) - 1);
-    if (biased != 0) {
-        m |= std::uint64_t{1} << 52;
-    }
-    const int e = (biased == 0 ? 1 : biased) - 1075;
-    const int start = e - 1;
-
-    // m W on words 1 to N + 1 after the point (the integer part is dropped),
-    // from the last word up, and 4 (m W mod 1) from them as they come: word i
-    // of the result is product word i shifted left by two, with the top two
-    // bits of word i + 1.  Its integer part is the top two bits of word 1.
-    // (No array of product words: stored one by one and read back two at a
-    // time by vector shifts, they stalled the loads.)
-    multiword::fixed<N> result;
-    std::uint64_t carry = 0;
-    std::uint64_t below = 0;  // product word i + 2
-    // Unrolled, the words stay in registers.
-#pragma GCC unroll 16
-    for (std::size_t step = 0; step <= N; ++step) {
-        const std::size_t i = N - step;
-        const auto term = multiword::multiply(m, two_over_pi_bits(start + 64 * static_cast<int>(i)));
-        const std::uint64_t word = term.low + carry;  // product word i + 1
-        carry = term.high + (word < carry ? 1 : 0);
-        if (i + 1 <= N) {
-            result.w[i + 1] = (word << 2) | (below >> 62);
-        }
-        below = word;
-    }
-    result.w[0] = below >> 62;
-    return result;
 }
 
 // (x - k pi/2) / (pi/2) for the k nearest x / (pi/2), for finite x >= 2^-1
@@ -99,7 +48,7 @@ template <std::size_t N>
 constexpr half_pi_fraction<N> reduce_to_half_pi_fraction(double x)
 {
     half_pi_fraction<N> reduced;
-    reduced.magnitude = two_over_pi_times<N>(x);
+    reduced.magnitude = pi_bits::two_over_pi_times<N>(x);
     reduced.quadrant = static_cast<int>(reduced.magnitude.w[0]);
     reduced.magnitude.w[0] = 0;
     if ((reduced.magnitude.w[1] >> 63) != 0) {

@@ -2,6 +2,8 @@
 
 #include "point_fill.hpp"
 
+#include "calkowanie/multiword.hpp"
+
 #include <algorithm>
 #include <bit>
 #include <optional>
@@ -13,14 +15,7 @@ namespace {
 constexpr std::int64_t two_52 = std::int64_t{1} << 52;
 constexpr std::int64_t two_53 = std::int64_t{1} << 53;
 
-// 2^k for -1074 <= k <= 1023, without a library call.
-double power_of_two(int k)
-{
-    if (k >= -1022) {
-        return std::bit_cast<double>(static_cast<std::uint64_t>(k + 1023) << 52);
-    }
-    return std::bit_cast<double>(std::uint64_t{1} << (k + 1074));
-}
+using multiword::power_of_two;
 
 // The doubles around x on which x + h rounds on one grid: x = m u, and the
 // exact sum (m + h/u) u rounds to a multiple of u as long as

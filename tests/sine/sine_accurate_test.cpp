@@ -132,18 +132,4 @@ TEST(ReduceHalfPiLarge, TheDoubleNearestAMultipleOfHalfPi)
     EXPECT_LT(rh, 4.6871659242547e-19);
 }
 
-TEST(Multiword, PortableProductMatchesTheBuiltIn)
-{
-    constexpr std::uint64_t values[] = {0,          1,          0xffffffffu, 0x100000000u, 0xffffffffffffffffu,
-                                        0x8000000000000000u, 0xa2f9836e4e441529u, 0x921fb54442d18469u};
-    for (const auto a : values) {
-        for (const auto b : values) {
-            const auto portable = sine_detail::multiword::multiply_portable(a, b);
-            const auto built_in = sine_detail::multiword::multiply(a, b);
-            EXPECT_EQ(portable.high, built_in.high) << std::hex << a << " * " << b;
-            EXPECT_EQ(portable.low, built_in.low) << std::hex << a << " * " << b;
-        }
-    }
-}
-
 }  // namespace

@@ -5,6 +5,8 @@
 // from the same words by the same script (the sine's table, sine_table.inc).
 #pragma once
 
+#include "calkowanie/multiword.hpp"
+
 #include <array>
 #include <bit>
 #include <cstddef>
@@ -33,67 +35,17 @@ constexpr std::uint64_t two_over_pi_bits(int position)
     return (two_over_pi_words[word] << shift) | (two_over_pi_words[word + 1] >> (64 - shift));
 }
 
-// 1/pi = sum over i of inverse_pi_piece(i) 2^(-53 (i + 1)), each piece a whole
-// number below 2^53 (so exact as a double, and a piece times a double's
-// 53-bit integer is exact in a double-double).  Bit j of 1/pi is bit j - 1
-// of 2/pi, so piece i is the 53 bits of 2/pi from position 53 i on.
-inline constexpr int inverse_pi_piece_count = 26;
-static_assert(53 * inverse_pi_piece_count + 64 <= 64 * static_cast<int>(two_over_pi_words.size()));
-
-constexpr double inverse_pi_piece(int i)
-{
-    return static_cast<double>(two_over_pi_bits(53 * i) >> 11);
-}
-
 // pi/2 as a pair: pi's pair halved, exactly.
 inline constexpr double half_pi_hi = pi_hi / 2;
 inline constexpr double half_pi_lo = pi_lo / 2;
 
-namespace detail {
-
-// The bits of the double nearest 0.w0 w1 ... 2^exponent, read off the words
-// (w0's leading bit set), rounded to nearest with the rest as sticky bits.
-template <std::size_t N>
-constexpr std::uint64_t nearest_double_bits(const std::array<std::uint64_t, N>& words,
-                                            int exponent)
-{
-    std::uint64_t mantissa = words[0] >> 11;
-    const bool round = ((words[0] >> 10) & 1) != 0;
-    bool sticky = (words[0] & 0x3ff) != 0;
-    for (std::size_t i = 1; i < N; ++i) {
-        sticky = sticky || words[i] != 0;
-    }
-    if (round && (sticky || (mantissa & 1) != 0)) {
-        ++mantissa;
-    }
-    // mantissa is 2^52 ... 2^53 - 1 here (no word of pi rounds up to 2^53):
-    // the value is mantissa 2^(exponent - 53), whose leading bit is 2^(exponent - 1).
-    return (static_cast<std::uint64_t>(exponent - 1 + 1023) << 52) |
-           (mantissa & ((std::uint64_t{1} << 52) - 1));
-}
-
-// pi/4 = 0.110010010000111111... and pi/2 = 1 + F: pi/4's words are 1, F
-// shifted down one place.
-constexpr std::array<std::uint64_t, half_pi_fraction_words.size()> quarter_pi_words()
-{
-    std::array<std::uint64_t, half_pi_fraction_words.size()> words{};
-    std::uint64_t carried = 1;
-    for (std::size_t i = 0; i < words.size(); ++i) {
-        words[i] = (carried << 63) | (half_pi_fraction_words[i] >> 1);
-        carried = half_pi_fraction_words[i] & 1;
-    }
-    return words;
-}
-
-}  // namespace detail
-
 // The pairs' high parts agree with the words (the low parts are the script's,
-// checked with it against mpmath).  The builtin rather than std::bit_cast,
-// which Emscripten 3.1.6's library lacks.
-static_assert(__builtin_bit_cast(std::uint64_t, pi_hi) ==
-              detail::nearest_double_bits(detail::quarter_pi_words(), 2));
-// 1/pi: the double nearest 2/pi, halved (one less in the exponent field).
-static_assert(__builtin_bit_cast(std::uint64_t, inverse_pi_hi) ==
-              detail::nearest_double_bits(two_over_pi_words, 0) - (std::uint64_t{1} << 52));
+// checked with it against mpmath): each is its first word rounded, with the
+// bits after it as sticky bits, never all zero in pi's.  pi = 4 (pi/4), and
+// pi/4 = 0.1100100..., whose first word is 1 and then pi/2's fraction
+// shifted down one place; 1/pi is 2/pi halved.
+static_assert(pi_hi == multiword::round_to_double(
+                           (std::uint64_t{1} << 63) | (half_pi_fraction_words[0] >> 1), true, 2 - 64));
+static_assert(inverse_pi_hi == multiword::round_to_double(two_over_pi_words[0], true, -1 - 64));
 
 }  // namespace calkowanie::pi_bits

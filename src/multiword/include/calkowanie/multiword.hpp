@@ -1,4 +1,10 @@
-// Unsigned fixed-point numbers of a few 64-bit words, for the accurate sine.
+// The program's one multi-word arithmetic: the 64 x 64-bit product, the
+// carries of 64-bit words and the rounding of words to a double, and on them
+// fixed<N>, unsigned fixed-point numbers of a few words, for the sine's
+// accurate path and the exact values' angles.  The answers' big_integer
+// (src/answers) keeps its words in a vector, least significant first, since
+// its size is the typed digits' and known only at run time; its word
+// operations and its rounding are the ones here.
 //
 // fixed<N> holds w[0] + w[1] 2^-64 + ... + w[N] 2^-64N: one word before the
 // point and N after.  Every operation is integer arithmetic, so its result is
@@ -12,38 +18,57 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace calkowanie::sine_detail::multiword {
+// GCC and Clang (the only compilers the build takes) have a 128-bit integer
+// on every processor the program is built for: x86-64, 64-bit ARM and
+// WebAssembly.
+#if !defined(__SIZEOF_INT128__)
+#error "the multi-word arithmetic needs the compiler's 128-bit integer (unsigned __int128)"
+#endif
+
+namespace calkowanie::multiword {
 
 struct u128 {
     std::uint64_t high;
     std::uint64_t low;
 };
 
-// a * b exactly, from four 32 x 32 products: for compilers without a 128-bit
-// integer type.
-constexpr u128 multiply_portable(std::uint64_t a, std::uint64_t b)
-{
-    const std::uint64_t a_low = a & 0xffffffffu, a_high = a >> 32;
-    const std::uint64_t b_low = b & 0xffffffffu, b_high = b >> 32;
-    const std::uint64_t low_low = a_low * b_low;
-    const std::uint64_t low_high = a_low * b_high;
-    const std::uint64_t high_low = a_high * b_low;
-    const std::uint64_t high_high = a_high * b_high;
-    // The middle column cannot overflow: three numbers below 2^32 each.
-    const std::uint64_t middle = (low_low >> 32) + (low_high & 0xffffffffu) + (high_low & 0xffffffffu);
-    return {high_high + (low_high >> 32) + (high_low >> 32) + (middle >> 32),
-            (middle << 32) | (low_low & 0xffffffffu)};
-}
-
+// a * b exactly.
 constexpr u128 multiply(std::uint64_t a, std::uint64_t b)
 {
-#if defined(__SIZEOF_INT128__)
     __extension__ using uint128 = unsigned __int128;
     const uint128 product = static_cast<uint128>(a) * b;
     return {static_cast<std::uint64_t>(product >> 64), static_cast<std::uint64_t>(product)};
-#else
-    return multiply_portable(a, b);
-#endif
+}
+
+// a * b + c + d exactly: at most (2^64 - 1)^2 + 2 (2^64 - 1) = 2^128 - 1.
+constexpr u128 multiply_add(std::uint64_t a, std::uint64_t b, std::uint64_t c,
+                            std::uint64_t d = 0)
+{
+    __extension__ using uint128 = unsigned __int128;
+    const uint128 sum = static_cast<uint128>(a) * b + c + d;
+    return {static_cast<std::uint64_t>(sum >> 64), static_cast<std::uint64_t>(sum)};
+}
+
+// a + b + carry, for a carry of 0 or 1: the low word, and the carry out left
+// in `carry`.
+constexpr std::uint64_t add_with_carry(std::uint64_t a, std::uint64_t b, std::uint64_t& carry)
+{
+    const std::uint64_t partial = a + carry;
+    carry = partial < carry ? 1 : 0;
+    const std::uint64_t sum = partial + b;
+    carry += sum < partial ? 1 : 0;
+    return sum;
+}
+
+// a - b - borrow, for a borrow of 0 or 1: the low word, and the borrow out
+// left in `borrow`.
+constexpr std::uint64_t subtract_with_borrow(std::uint64_t a, std::uint64_t b,
+                                             std::uint64_t& borrow)
+{
+    const std::uint64_t subtrahend = b + borrow;
+    const bool wrapped = subtrahend < borrow;
+    borrow = (wrapped || a < subtrahend) ? 1 : 0;
+    return a - subtrahend;
 }
 
 template <std::size_t N>
@@ -52,32 +77,27 @@ struct fixed {
     std::array<std::uint64_t, N + 1> w{};
 };
 
-// a + b, exact while the sum stays below 2^64.
+// a + b, exact while the sum stays below 2^64; beyond, less 2^64 (the words
+// wrap).
 template <std::size_t N>
 constexpr fixed<N> add(const fixed<N>& a, const fixed<N>& b)
 {
     fixed<N> sum;
     std::uint64_t carry = 0;
     for (std::size_t i = N + 1; i-- > 0;) {
-        const std::uint64_t partial = a.w[i] + carry;
-        carry = partial < carry ? 1 : 0;
-        sum.w[i] = partial + b.w[i];
-        carry += sum.w[i] < partial ? 1 : 0;
+        sum.w[i] = add_with_carry(a.w[i], b.w[i], carry);
     }
     return sum;
 }
 
-// a - b for a >= b, exact.
+// a - b for a >= b, exact; for a < b, a - b + 2^64 (the words wrap).
 template <std::size_t N>
 constexpr fixed<N> subtract(const fixed<N>& a, const fixed<N>& b)
 {
     fixed<N> difference;
     std::uint64_t borrow = 0;
     for (std::size_t i = N + 1; i-- > 0;) {
-        const std::uint64_t subtrahend = b.w[i] + borrow;
-        const bool wrapped = subtrahend < borrow;
-        difference.w[i] = a.w[i] - subtrahend;
-        borrow = (wrapped || a.w[i] < subtrahend) ? 1 : 0;
+        difference.w[i] = subtract_with_borrow(a.w[i], b.w[i], borrow);
     }
     return difference;
 }
@@ -120,7 +140,7 @@ constexpr fixed<N> multiply(const fixed<N>& a, const fixed<N>& b)
         const std::size_t first = column > N + lead_a ? column - N : lead_a;
         const std::size_t last = column < N + lead_b ? column - lead_b : N;
         for (std::size_t i = first; column >= lead_a + lead_b && i <= last; ++i) {
-            const u128 term = sine_detail::multiword::multiply(a.w[i], b.w[column - i]);
+            const u128 term = multiword::multiply(a.w[i], b.w[column - i]);
             sum[0] += term.low;
             // A product's high word is at most 2^64 - 2, so adding the carry
             // cannot wrap.
@@ -134,6 +154,20 @@ constexpr fixed<N> multiply(const fixed<N>& a, const fixed<N>& b)
         sum[0] = sum[1];
         sum[1] = sum[2];
         sum[2] = 0;
+    }
+    return product;
+}
+
+// k a, exact while it stays below 2^64; beyond, less a multiple of 2^64.
+template <std::size_t N>
+constexpr fixed<N> times_whole(const fixed<N>& a, std::uint64_t k)
+{
+    fixed<N> product;
+    std::uint64_t carry = 0;
+    for (std::size_t i = N + 1; i-- > 0;) {
+        const u128 term = multiply_add(a.w[i], k, carry);
+        product.w[i] = term.low;
+        carry = term.high;
     }
     return product;
 }
@@ -173,6 +207,15 @@ constexpr fixed<N> subtract_ulps(const fixed<N>& a, std::uint64_t count)
     return subtract(a, step);
 }
 
+// 2^k for -1074 <= k <= 1023, from its bits.
+constexpr double power_of_two(int k)
+{
+    if (k >= -1022) {
+        return __builtin_bit_cast(double, static_cast<std::uint64_t>(k + 1023) << 52);
+    }
+    return __builtin_bit_cast(double, std::uint64_t{1} << (k + 1074));
+}
+
 // The exact value of a finite double 0 <= v < 2^64 whose lowest bit is worth
 // at least 2^-64N (every double in [2^(52 - 64N), 2^64) and zero).
 template <std::size_t N>
@@ -198,6 +241,43 @@ constexpr fixed<N> from_double(double v)
     return result;
 }
 
+// q 2^exponent, with `sticky` telling whether anything nonzero lay below q,
+// rounded to the nearest double, ties to even, subnormals included, infinity
+// beyond the largest double.  q has 63 or 64 bits.
+constexpr double round_to_double(std::uint64_t q, bool sticky, int exponent)
+{
+    const int length = 64 - std::countl_zero(q);
+    const int leading = length - 1 + exponent;  // q 2^exponent is in [2^leading, 2^(leading+1))
+    // Bits kept: 53 for a normal double, fewer for a subnormal one.
+    const int keep = leading >= -1022 ? 53 : leading + 1075;
+    if (keep < 0) {
+        return 0.0;  // below half the smallest subnormal
+    }
+    const int drop = length - keep;  // 10 to 64
+    std::uint64_t mantissa = drop == 64 ? 0 : q >> drop;
+    const std::uint64_t rest = drop == 64 ? q : q & ((std::uint64_t{1} << drop) - 1);
+    const std::uint64_t half = std::uint64_t{1} << (drop - 1);
+    if (rest > half || (rest == half && (sticky || (mantissa & 1) != 0))) {
+        ++mantissa;
+    }
+    int scale = exponent + drop;  // the result is mantissa 2^scale
+    if (mantissa == std::uint64_t{1} << 53) {
+        mantissa >>= 1;
+        ++scale;
+    }
+    if (mantissa < std::uint64_t{1} << 52) {
+        // Subnormal (scale is -1074): the bits are the mantissa itself; a
+        // carry into bit 52 gives the smallest normal double, as it should.
+        return __builtin_bit_cast(double, mantissa);
+    }
+    const int biased = 52 + scale + 1023;
+    if (biased >= 2047) {
+        return __builtin_bit_cast(double, std::uint64_t{2047} << 52);
+    }
+    return __builtin_bit_cast(double, (static_cast<std::uint64_t>(biased) << 52) |
+                                          (mantissa & ((std::uint64_t{1} << 52) - 1)));
+}
+
 // The double nearest a (ties to even), for 2^-1022 <= a < 2^64; the lowest
 // weight here, 2^-64N, keeps every result normal for N <= 15.
 template <std::size_t N>
@@ -217,23 +297,12 @@ constexpr double nearest_double(const fixed<N>& a)
     // every word after it, only decide the sticky bit.
     const std::uint64_t top = leading_zeros == 0 ? a.w[first]
                                                  : (a.w[first] << leading_zeros) | (next >> (64 - leading_zeros));
-    bool sticky = (top & 0x3ff) != 0 || (leading_zeros == 0 ? next : next << leading_zeros) != 0;
+    bool sticky = (leading_zeros == 0 ? next : next << leading_zeros) != 0;
     for (std::size_t i = first + 2; i <= N; ++i) {
         sticky = sticky || a.w[i] != 0;
     }
-    std::uint64_t mantissa = top >> 11;
-    const bool round_bit = ((top >> 10) & 1) != 0;
-    // The leading one is worth 2^exponent.
-    int exponent = 63 - leading_zeros - 64 * static_cast<int>(first);
-    if (round_bit && (sticky || (mantissa & 1) != 0)) {
-        ++mantissa;
-        if (mantissa == (std::uint64_t{1} << 53)) {
-            mantissa >>= 1;
-            ++exponent;
-        }
-    }
-    const auto biased = static_cast<std::uint64_t>(exponent + 1023);
-    return __builtin_bit_cast(double, (biased << 52) | (mantissa & ((std::uint64_t{1} << 52) - 1)));
+    // top's leading one, bit 63, is worth 2^(63 - leading_zeros - 64 first).
+    return round_to_double(top, sticky, -leading_zeros - 64 * static_cast<int>(first));
 }
 
-}  // namespace calkowanie::sine_detail::multiword
+}  // namespace calkowanie::multiword

@@ -24,6 +24,7 @@
 #include <memory>
 #include <optional>
 #include <ostream>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -55,8 +56,13 @@ public:
         }
     }
 
-    double estimate(const midpoint_run& run)
+    // `known`: the run's sum made elsewhere, as calkowanie makes it.
+    double estimate(const midpoint_run& run, std::optional<double> known = std::nullopt)
     {
+        if (known) {
+            samples_before_ += run.loop_samples();
+            return *known;
+        }
         if (exact_sum_) {
             // Rounded once, from the double-double: at most one unit in the
             // last place off, and no loop.
@@ -156,11 +162,13 @@ int write_picture(const command_io& io, const std::optional<std::string>& proble
 std::optional<std::string> sum_rows(estimator& integrator, const command_line_request& request,
                                     const std::vector<midpoint_run>& runs,
                                     std::vector<run_facts>& rows,
-                                    const std::function<void(const run_facts&)>& row)
+                                    const std::function<void(const run_facts&)>& row,
+                                    std::span<const std::optional<double>> known = {})
 {
-    for (const midpoint_run& run : runs) {
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        const midpoint_run& run = runs[i];
         run_facts facts{run.a(), run.b(), run.n()};
-        facts.estimate = integrator.estimate(run);
+        facts.estimate = integrator.estimate(run, i < known.size() ? known[i] : std::nullopt);
         if (std::isnan(facts.estimate)) {
             integrator.finish();
             return stalled_step_message(run.a(), run.b(), run.n());
@@ -407,12 +415,13 @@ private:
 
 table_rows run_table_rows(const command_line_request& request,
                           const std::vector<midpoint_run>& runs,
-                          const std::function<void(const integration_progress&)>& progress)
+                          const std::function<void(const integration_progress&)>& progress,
+                          std::span<const std::optional<double>> known)
 {
     estimator integrator(progress ? std::make_unique<progress_to_function>(progress) : nullptr,
                          request.threads, samples_of_command(runs), request.exact_sum);
     table_rows table;
-    table.refusal = sum_rows(integrator, request, runs, table.rows, nullptr);
+    table.refusal = sum_rows(integrator, request, runs, table.rows, nullptr, known);
     return table;
 }
 

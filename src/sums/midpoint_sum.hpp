@@ -20,6 +20,11 @@ using progress_callback = std::function<void(const integration_progress&)>;
 void take_terms(const midpoint_run& run, std::uint64_t begin, std::size_t count, double* y,
                 term_sum* chain);
 
+// The binade that the sum of a run's first `sample` terms is guessed to lie
+// in, from the integral of |sin| over their points: wrong now and then near
+// a binade's ends, which add_units finds (binade_sum.hpp).
+int guessed_binade(const midpoint_run& run, std::uint64_t sample);
+
 // What the tests may see of the threads' work, and do to it: `on_claim` is
 // called by each helper (numbered from 1; the calling thread is 0) with each
 // block it claims, before it makes the block's terms, and may hold the helper

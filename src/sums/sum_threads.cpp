@@ -53,7 +53,6 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <cmath>
 #include <cstdint>
 #include <exception>
 #include <memory>
@@ -132,25 +131,6 @@ inline void cpu_relax()
         s += terms[i];
     }
     return s;
-}
-
-// The integral of |sin| from 0 to x: 2 for each half period and 1 - cos y
-// for the rest y, with |cos y| = funkcja(pi/2 - y).  Only a guess of the
-// sum's binade is made from it (the guess decides no bit: add_units checks
-// it), so pi and the rounding here need not be exact; funkcja makes the
-// guess, and so the time, the same on every platform, and within pi/2 of 0
-// it never throws.  NaN for NaN and infinities, which no binade takes.
-double abs_sine_area(double x)
-{
-    if (x < 0.0) {
-        return -abs_sine_area(-x);
-    }
-    constexpr double pi = 3.141592653589793;
-    const double halves = std::floor(x / pi);
-    // Far out the rest is rounding noise: held to [0, pi] all the same.
-    const double y = std::clamp(x - halves * pi, 0.0, pi);
-    const double cos_size = funkcja(pi / 2.0 - y);
-    return 2.0 * halves + (y < pi / 2.0 ? 1.0 - cos_size : 1.0 + cos_size);
 }
 
 // The latest block posted in one mailbox.  Posts only ever go up, so a
@@ -257,10 +237,7 @@ private:
     // ends, and then the owner counts the block again.
     int guessed_binade(std::uint64_t k) const
     {
-        const double h = run_.step();
-        const double start = run_.first_point() - h / 2.0;
-        const double before = static_cast<double>(k * block_) * h;
-        return binade_of(abs_sine_area(start + before) - abs_sine_area(start)) + guess_offset();
+        return calkowanie::guessed_binade(run_, k * block_) + guess_offset();
     }
 
     int guess_offset() const { return probe_ == nullptr ? 0 : probe_->guess_offset; }

@@ -21,6 +21,11 @@ add_test(NAME web.same_bits
           --sine-cases "${CMAKE_CURRENT_SOURCE_DIR}/sine" ${node})
 set_tests_properties(web.same_bits PROPERTIES TIMEOUT 900)
 
+# The page's spread of a long run over workers, through the module's API.
+add_test(NAME web.block_api
+  COMMAND ${node} "${CMAKE_CURRENT_SOURCE_DIR}/web/block_api_test.js" ${module})
+set_tests_properties(web.block_api PROPERTIES TIMEOUT 300)
+
 include(dialogue_tests.cmake)
 add_fixture_tests(command_line web.command_line "" --
   ${node} "${CMAKE_CURRENT_SOURCE_DIR}/web/module_cli.js" ${module})
@@ -59,6 +64,10 @@ if(browser_python AND CHROMIUM AND CHROMEDRIVER)
             --guide "${PROJECT_SOURCE_DIR}/web/CZYTAJ.txt" ${axe_option}
             --screenshot "${CMAKE_CURRENT_BINARY_DIR}/strona")
   set_tests_properties(web.page PROPERTIES LABELS "web;browser" TIMEOUT 600)
+  add_test(NAME web.page_workers
+    COMMAND "${browser_python}" "${CMAKE_CURRENT_SOURCE_DIR}/web/page_workers_test.py"
+            --page "${CALKOWANIE_PAGE_FOLDER}" --native "${CALKOWANIE_NATIVE_PROGRAM}")
+  set_tests_properties(web.page_workers PROPERTIES LABELS "web;browser" TIMEOUT 300)
 else()
   message(WARNING "no chromium, chromedriver or python3-selenium: no test of the page in a "
                   "browser (Debian: apt-get install chromium chromium-driver python3-selenium)")

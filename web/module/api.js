@@ -65,14 +65,20 @@ Module['FS'] = FS;
 // The page's run of its three fields' texts: an object with `refused`
 // (a message for each field at fault) or `results` and both pictures.
 // onProgress(samplesDone, samplesInAll) is called as the sums go on.
-Module['pageRun'] = function (a, b, n, onProgress) {
+// sums[i], if given and not NaN, is the sum of the table's run i made
+// already (by the page's workers: addBlocks).
+Module['pageRun'] = function (a, b, n, onProgress, sums) {
   var texts = [a, b, n].map(calkowanieCString);
+  var known = Float64Array.from(sums || []);
+  var at = _malloc(8 * Math.max(known.length, 1));
+  HEAPF64.set(known, at >> 3);
   Module['onPageProgress'] = onProgress;
   try {
-    _web_page_run(texts[0], texts[1], texts[2]);
+    _web_page_run(texts[0], texts[1], texts[2], at, known.length);
     return JSON.parse(calkowanieOutput(3));
   } finally {
     Module['onPageProgress'] = null;
+    _free(at);
     texts.forEach(function (pointer) { _free(pointer); });
   }
 };

@@ -3,6 +3,7 @@
 // and the page's run of three typed answers.  Every number comes from the
 // libraries; this file only reads, calls and writes them out.
 #include "calkowanie/answer.hpp"
+#include "calkowanie/block_counts.hpp"
 #include "calkowanie/calkowanie.hpp"
 #include "calkowanie/command_line.hpp"
 #include "calkowanie/json_object.hpp"
@@ -18,10 +19,12 @@
 #include <emscripten/emscripten.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <optional>
+#include <span>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -109,11 +112,17 @@ std::string refused(const std::optional<std::string> (&fields)[3])
     return out.str();
 }
 
-// The page's run: the three answers read and checked as the console checks
-// them, then the runs of `calkowanie --table` (1, 10, 100, ... and n) as the
-// console runs them, the last one's values as the --error report shows them,
-// the console's JSON of the last run and of the table, and both pictures.
-std::string page_run(std::string_view a_text, std::string_view b_text, std::string_view n_text)
+// The page's three answers read and checked as the console checks them, and
+// the runs of `calkowanie --table` (1, 10, 100, ... and n) planned: the
+// runs, or the refusals' JSON.
+struct page_request {
+    command_line_request request;
+    std::vector<midpoint_run> runs;
+    std::optional<std::string> refusal;
+};
+
+page_request checked_page_request(std::string_view a_text, std::string_view b_text,
+                                  std::string_view n_text)
 {
     using messages::asked;
     const field_answer fields[] = {read_field(a_text, asked::lower_limit),
@@ -121,10 +130,12 @@ std::string page_run(std::string_view a_text, std::string_view b_text, std::stri
                                    read_field(n_text, asked::count)};
     std::optional<std::string> refusals[3] = {fields[0].refusal, fields[1].refusal,
                                               fields[2].refusal};
+    page_request checked;
     if (refusals[0] || refusals[1] || refusals[2]) {
-        return refused(refusals);
+        checked.refusal = refused(refusals);
+        return checked;
     }
-    command_line_request request;
+    command_line_request& request = checked.request;
     request.a = fields[0].got.value;
     request.b = fields[1].got.value;
     request.n = fields[2].got.value;
@@ -136,22 +147,95 @@ std::string page_run(std::string_view a_text, std::string_view b_text, std::stri
     // both limits again after it; anything else is the count's.
     if (const auto refusal = refuse_range(request.a, request.b)) {
         refusals[1] = refusal;
-        return refused(refusals);
+        checked.refusal = refused(refusals);
+        return checked;
     }
     if (auto refusal = refuse_run(request.a, request.b, request.n)) {
         refusals[2] = refusal;
-        return refused(refusals);
+        checked.refusal = refused(refusals);
+        return checked;
     }
-    const std::vector<midpoint_run> runs = planned_runs(request);
-    if (auto refusal = refuse_long_request(request, runs)) {
+    checked.runs = planned_runs(request);
+    if (auto refusal = refuse_long_request(request, checked.runs)) {
         refusals[2] = refusal;
-        return refused(refusals);
+        checked.refusal = refused(refusals);
     }
+    return checked;
+}
+
+// Runs shorter than this are summed where the page's answer is made: spread
+// over workers, they would cost more in messages than they save (a few
+// milliseconds of work).
+constexpr std::uint64_t least_spread_samples = std::uint64_t{1} << 21;
+
+// The blocks the page's workers count (block_counts.hpp): a few
+// milliseconds of work each, so that a stop or a late worker costs little,
+// and few enough records that the messages stay small.
+constexpr std::size_t spread_block = 65536;
+
+// The long runs of the page's request that its workers may share, as JSON:
+// {"spread": [{"row", "a", "b", "n", "block", "blocks", "samples"}, ...],
+// "samples"}
+// with the samples of every run; none when the request is refused (pageRun
+// tells why) or when no run is long.  A run that stalls, and every row
+// after it, the page's run refuses: none of them is spread.
+std::string page_plan(std::string_view a_text, std::string_view b_text, std::string_view n_text)
+{
+    const page_request checked = checked_page_request(a_text, b_text, n_text);
+    std::ostringstream out;
+    {
+        json_object plan(out);
+        std::string spread = "[";
+        double samples = 0.0;
+        for (std::size_t i = 0; !checked.refusal && i < checked.runs.size(); ++i) {
+            const midpoint_run& run = checked.runs[i];
+            if (run.stalls()) {
+                break;
+            }
+            samples += static_cast<double>(run.loop_samples());
+            if (run.loop_samples() < least_spread_samples) {
+                continue;
+            }
+            std::ostringstream one;
+            {
+                json_object entry(one);
+                entry.json("row", std::to_string(i));
+                entry.text("a", shortest_text(run.a()));
+                entry.text("b", shortest_text(run.b()));
+                entry.text("n", shortest_text(run.n()));
+                entry.json("block", std::to_string(spread_block));
+                entry.json("blocks", std::to_string(blocks_of(run, spread_block)));
+                entry.json("samples", std::to_string(run.loop_samples()));
+            }
+            spread += (spread.size() > 1 ? ", " : "") + one.str();
+        }
+        plan.json("spread", spread + "]");
+        plan.json("samples", shortest_text(samples));
+    }
+    return out.str();
+}
+
+// The page's run: the request checked, then the runs of the table summed as
+// the console sums them (known[i], where it holds a value, being run i's sum
+// made by the page's workers), the last one's values as the --error report
+// shows them, the console's JSON of the last run and of the table, and both
+// pictures.
+std::string page_run(std::string_view a_text, std::string_view b_text, std::string_view n_text,
+                     std::span<const std::optional<double>> known)
+{
+    const page_request checked = checked_page_request(a_text, b_text, n_text);
+    if (checked.refusal) {
+        return *checked.refusal;
+    }
+    const command_line_request& request = checked.request;
+    const std::vector<midpoint_run>& runs = checked.runs;
+    std::optional<std::string> refusals[3];
     const table_rows table =
         run_table_rows(request, runs, [](const integration_progress& progress) {
             report_page_progress(static_cast<double>(progress.samples_done),
                                  static_cast<double>(progress.samples_expected));
-        });
+        },
+        known);
     if (table.refusal) {
         refusals[2] = table.refusal;
         return refused(refusals);
@@ -211,11 +295,19 @@ const std::string& output(int which)
     return which == 1 ? command_output : which == 2 ? command_errors : page_answer;
 }
 
-void run_page(const char* a, const char* b, const char* n)
+void run_page(const char* a, const char* b, const char* n, const double* sums,
+              std::size_t rows)
 {
     const spelling_for_call letters(messages::spelling::letters);
+    // A NaN is a sum not made: the workers make none of a run that stalls.
+    std::vector<std::optional<double>> known(rows);
+    for (std::size_t i = 0; i < rows; ++i) {
+        if (!std::isnan(sums[i])) {
+            known[i] = sums[i];
+        }
+    }
     try {
-        page_answer = page_run(a, b, n);
+        page_answer = page_run(a, b, n, known);
     } catch (const std::exception& failure) {
         std::ostringstream out;
         json_object(out).text("failed", failure.what());
@@ -262,9 +354,19 @@ EMSCRIPTEN_KEEPALIVE std::size_t web_output_size(int which)
 // The page's run on the three fields' texts (UTF-8, NUL-terminated); its
 // answer, JSON, is left for web_output(3): {"refused": {field: message}},
 // {"results": ..., "rectangles": svg, "errors": svg, ...}, or {"failed": why}.
-EMSCRIPTEN_KEEPALIVE void web_page_run(const char* a, const char* b, const char* n)
+// sums[i] for i < rows: the sum of the table's run i made by the page's
+// workers, or NaN where it is to be made here.
+EMSCRIPTEN_KEEPALIVE void web_page_run(const char* a, const char* b, const char* n,
+                                       const double* sums, std::size_t rows)
 {
-    calkowanie::run_page(a, b, n);
+    calkowanie::run_page(a, b, n, sums, rows);
+}
+
+// The long runs of the page's request that its workers may share (JSON, see
+// page_plan), left for web_output(3).
+EMSCRIPTEN_KEEPALIVE void web_page_plan(const char* a, const char* b, const char* n)
+{
+    calkowanie::page_answer = calkowanie::page_plan(a, b, n);
 }
 
 }  // extern "C"

@@ -74,18 +74,24 @@
   // and its progress at most ten times a second.
   function workerMain() {
     const ready = createCalkowanie();
+    ready.then(function () {
+      self.postMessage({ ready: true });
+    });
     self.onmessage = function (event) {
       const job = event.data;
       ready.then(function (module) {
         let last = 0;
-        const answer = module.pageRun(job.a, job.b, job.n, function (done, all) {
+        // workers.js: the job done, spread over the pool or not.
+        const answer = self.workerJob(module, job, function (done, all) {
           const now = performance.now();
           if (now - last >= 100) {
             last = now;
             self.postMessage({ id: job.id, done: done, all: all });
           }
         });
-        self.postMessage({ id: job.id, answer: answer });
+        if (answer) {
+          self.postMessage({ id: job.id, answer: answer });
+        }
       }).catch(function (failure) {
         self.postMessage({ id: job.id, answer: { failed: String(failure) } });
       });
@@ -98,7 +104,8 @@
   // spare one, made once a first answer came, takes over without a wait.
   const runner = (function () {
     const url = URL.createObjectURL(new Blob(
-      ['var createCalkowanie = ' + createCalkowanie.source + ';\n(' + workerMain.toString() + ')();\n'],
+      ['var createCalkowanie = ' + createCalkowanie.source + ';\n(' + pageWorkers.workerSide.toString()
+        + ')();\n(' + workerMain.toString() + ')();\n'],
       { type: 'text/javascript' }));
     let worker = null;
     let spare = null;
@@ -111,6 +118,10 @@
       w.onmessage = function (event) {
         const message = event.data;
         if (w !== worker || !current || message.id !== current.id) {
+          return;
+        }
+        if (message.plan) {
+          spread(current, message.plan);
           return;
         }
         if (message.answer) {
@@ -134,13 +145,37 @@
       return w;
     }
 
+    // The job's long runs counted by the pool (workers.js), their records
+    // then added up by this job's worker.
+    function spread(job, plan) {
+      pageWorkers.spread(plan, {
+        progress: function (done, all) {
+          job.handlers.progress(done, all);
+        },
+        done: function (runs) {
+          if (current === job) {
+            worker.postMessage(Object.assign({ id: job.id, counted: runs }, job.texts),
+              runs.map((run) => run.records.buffer));
+          }
+        },
+        failed: function (answer) {
+          if (current === job) {
+            current = null;
+            job.handlers.answer(answer);
+          }
+        },
+      });
+    }
+
     function prepareSpare() {
       if (!spare && answeredOnce) {
         spare = made();
+        pageWorkers.open(url);
       }
     }
 
     function endWorker() {
+      pageWorkers.cancel();
       worker.terminate();
       worker = spare || made();
       spare = null;
@@ -152,8 +187,9 @@
         if (current) {
           endWorker();
         }
-        current = { id: ++lastId, handlers: handlers };
-        worker.postMessage({ id: current.id, a: texts.a, b: texts.b, n: texts.n });
+        current = { id: ++lastId, handlers: handlers, texts: { a: texts.a, b: texts.b, n: texts.n } };
+        worker.postMessage(Object.assign({ id: current.id, spread: pageWorkers.ready() },
+          current.texts));
       },
       stop() {
         if (current) {

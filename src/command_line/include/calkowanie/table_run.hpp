@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -26,9 +27,12 @@ struct table_rows {
 // The runs (planned_runs of the request, which refuse_run and
 // refuse_long_request passed), summed one after another as the console sums
 // them; `progress`, if any, is told the samples done of all of them.
+// known[i], where it holds a value, is run i's sum made already elsewhere
+// (the page's workers make the long ones), taken as its estimate.
 table_rows run_table_rows(const command_line_request& request,
                           const std::vector<midpoint_run>& runs,
-                          const std::function<void(const integration_progress&)>& progress);
+                          const std::function<void(const integration_progress&)>& progress,
+                          std::span<const std::optional<double>> known = {});
 
 // The console's JSON of a run with --json --error, as one object with no
 // line end, and of a table with --table --json, as one array.

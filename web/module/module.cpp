@@ -6,10 +6,12 @@
 #include "calkowanie/calkowanie.hpp"
 #include "calkowanie/command_line.hpp"
 #include "calkowanie/json_object.hpp"
+#include "calkowanie/loop_steps.hpp"
 #include "calkowanie/messages.hpp"
 #include "calkowanie/midpoint_run.hpp"
 #include "calkowanie/number_format.hpp"
 #include "calkowanie/plot_output.hpp"
+#include "calkowanie/rules.hpp"
 #include "calkowanie/run_facts.hpp"
 #include "calkowanie/run_refusal.hpp"
 #include "calkowanie/table_run.hpp"
@@ -18,6 +20,7 @@
 #include <emscripten/emscripten.h>
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <exception>
@@ -109,10 +112,47 @@ std::string refused(const std::optional<std::string> (&fields)[3])
     return out.str();
 }
 
+// The loop's steps of a run short enough for a student to follow row by
+// row: every row, as --steps lists them (no rows left out); nothing for a
+// longer run.
+std::optional<loop_steps> steps_to_follow(const midpoint_run& run)
+{
+    if (run.loop_samples() > 2 * steps_rows_each_end) {
+        return std::nullopt;
+    }
+    walk_refusal why = walk_refusal::none;
+    loop_steps steps = walk_loop(run.a(), run.b(), run.n(), steps_rows_each_end, why);
+    if (why != walk_refusal::none) {
+        return std::nullopt;
+    }
+    return steps;
+}
+
+// The rules side by side as the page shows them: each rule's value with
+// the digits that tell it from the area, its error and bound, or the reason
+// it gives none.
+void shown_rules(json_object& results, const std::array<rule_result, 5>& rules, double area)
+{
+    const number_format plain;
+    json_object shown = results.object("rules");
+    for (const rule_result& r : rules) {
+        json_object one = shown.object(rule_key(r.which));
+        if (r.refused()) {
+            one.text("reason", refusal_text(r.refusal));
+            continue;
+        }
+        const double value = r.value.to_double();
+        shown_value(one, "value", value, telling_apart(value, area, plain));
+        shown_value(one, "error", r.error.to_double(), plain);
+        shown_value(one, "error_bound", r.error_bound, plain);
+    }
+}
+
 // The page's run: the three answers read and checked as the console checks
 // them, then the runs of `calkowanie --table` (1, 10, 100, ... and n) as the
 // console runs them, the last one's values as the --error report shows them,
-// the console's JSON of the last run and of the table, and both pictures.
+// the console's JSON of the last run (with --rules, and --steps for a short
+// run) and of the table, both pictures and each rule's picture.
 std::string page_run(std::string_view a_text, std::string_view b_text, std::string_view n_text)
 {
     using messages::asked;
@@ -161,6 +201,8 @@ std::string page_run(std::string_view a_text, std::string_view b_text, std::stri
     const double area = run.area.to_double();
     const number_format plain;
     const number_format side_by_side = telling_apart(run.estimate, area, plain);
+    const std::array<rule_result, 5> rules = every_rule_value(request.a, request.b, request.n);
+    const std::optional<loop_steps> steps = steps_to_follow(runs.back());
     std::ostringstream out;
     {
         json_object answer(out);
@@ -176,14 +218,19 @@ std::string page_run(std::string_view a_text, std::string_view b_text, std::stri
             if (run.fractional_count()) {
                 shown_value(results, "overhang", run.bound.overhang.to_double(), plain);
             }
+            shown_rules(results, rules, area);
         }
         answer.text("a", shortest_text(request.a));
         answer.text("b", shortest_text(request.b));
         answer.text("n", count_text(request.n));
-        answer.json("report", run_json(run));
+        answer.json("report", run_json(run, &rules, steps ? &*steps : nullptr));
         answer.json("table", table_json(table.rows));
         answer.text("rectangles", rectangles_picture(run, runs.back(), request.typed));
         answer.text("errors", errors_picture(table.rows, request.typed));
+        json_object pictures = answer.object("rule_pictures");
+        for (const rule which : every_rule) {
+            pictures.text(rule_key(which), rule_shapes_picture(run, rules, request.typed, which));
+        }
     }
     return out.str();
 }

@@ -148,6 +148,35 @@ void shown_rules(json_object& results, const std::array<rule_result, 5>& rules, 
     }
 }
 
+// A short run's steps as the page lists them: h, x_0 and a row a sample,
+// each number as its shortest text.
+std::string shown_steps(const loop_steps& steps)
+{
+    std::ostringstream out;
+    {
+        json_object shown(out);
+        shown.text("step", shortest_text(steps.step));
+        shown.text("first_point", shortest_text(steps.first_point));
+        std::string rows = "[";
+        std::vector<loop_step> all = steps.first_rows;
+        all.insert(all.end(), steps.last_rows.begin(), steps.last_rows.end());
+        for (const loop_step& s : all) {
+            std::ostringstream row;
+            {
+                json_object one(row);
+                one.text("k", std::to_string(s.k));
+                one.text("x", shortest_text(s.x));
+                one.text("f", shortest_text(s.f));
+                one.text("term", shortest_text(s.term));
+                one.text("sum", shortest_text(s.sum));
+            }
+            rows += (rows.size() > 1 ? ", " : "") + row.str();
+        }
+        shown.json("rows", rows + "]");
+    }
+    return out.str();
+}
+
 // The page's run: the three answers read and checked as the console checks
 // them, then the runs of `calkowanie --table` (1, 10, 100, ... and n) as the
 // console runs them, the last one's values as the --error report shows them,
@@ -219,6 +248,9 @@ std::string page_run(std::string_view a_text, std::string_view b_text, std::stri
                 shown_value(results, "overhang", run.bound.overhang.to_double(), plain);
             }
             shown_rules(results, rules, area);
+            if (steps) {
+                results.json("steps", shown_steps(*steps));
+            }
         }
         answer.text("a", shortest_text(request.a));
         answer.text("b", shortest_text(request.b));

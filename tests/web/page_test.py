@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """The page in headless Chromium, opened from disk and from a server.
 
-    page_test.py --page FOLDER --native CALKOWANIE [--screenshot PNG]
+    page_test.py --page FOLDER --native CALKOWANIE [--guide CZYTAJ.txt]
+                 [--axe axe.min.js] [--screenshot PREFIX]
 
 For each way of opening it (file:// and a static server on 127.0.0.1 that
 this test starts and stops), the page must:
@@ -10,20 +11,34 @@ this test starts and stops), the page must:
     by its id holding the native program's value (--json --error) in its
     data-value attribute, bit for bit;
   * take typed answers, `3pi/4` among them, and show their results;
-  * refuse a slip (a decimal comma) and a run (reversed limits) with the
-    native program's message in real Polish letters beside the field at
-    fault, and show no result beside a refusal;
-  * start a run of 10^9 subintervals with its progress shown, stop it at the
-    button, and then run again;
+  * refuse a slip (two commas) and a run (reversed limits) with the native
+    program's message in real Polish letters beside the field at fault, and
+    show no result as current beside a refusal;
+  * ask before a run of 10^12 subintervals, run it when agreed, with its
+    progress shown, stop it at the button, keep the earlier results, and
+    then run again;
   * show junk in its address (markup, a number beyond the doubles) as text,
     and refuse megabytes pasted into a field;
   * be worked by the keyboard alone, fit 360 pixels, and log no error.
 
+Then, as students use it (from disk; the footer from the server too): a
+message goes with its text and the slider follows n; Zatrzymaj and Esc keep
+the results, Licz and Enter run the fields; nothing empty on show and the
+pictures stay in place while typing; at 360 px the pictures' letters are as
+large as the page's small print; π and the decimal comma are numbers; the
+slider steps 1 to 20 one by one and ends at a short run; a run of hours is
+asked about with its time; notes where the numbers surprise, and the part
+past b; the guide, the footer and the one live line say what holds; and
+axe-core finds no violation at 360 and 1280 px, with results and with a
+refusal.  A run a check needs long is long by its count (10^12) and
+stopped when seen.
+
 A browser without WebAssembly gets one sentence saying so.  The time from
 opening the page to its first results is printed, not judged (that is the
-benchmarks' part).  --screenshot saves the page at 1200 pixels wide.
+benchmarks' part).  --screenshot saves the whole page at 360 and 1280 px.
 """
 import argparse
+import base64
 import functools
 import http.server
 import json
@@ -35,12 +50,15 @@ import struct
 import subprocess
 import sys
 import tempfile
+import re
 import threading
 import time
+import urllib.parse
 
 from selenium import webdriver
 from selenium.webdriver.chrome.service import Service
 from selenium.webdriver.common.by import By
+from selenium.common.exceptions import WebDriverException
 from selenium.webdriver.common.keys import Keys
 
 WAIT_SECONDS = 60
@@ -48,6 +66,11 @@ FOLDS = str.maketrans("ąćęłńóśźżĄĆĘŁŃÓŚŹŻ", "acelnoszzACELNOSZ
 HELP_POINTER = "; pomoc: calkowanie --help"
 RESULT_KEYS = ["estimate", "area", "error", "method_error", "method_error_bound", "rounding",
                "rounding_bound"]
+
+REPORT_LABELS = {"estimate": "przyblizenie", "area": "pole dokladne", "error": "blad bezwzgledny",
+                 "method_error": "blad metody", "method_error_bound": "ograniczenie bledu metody",
+                 "overhang": "w tym pole za koncem", "rounding": "blad zaokraglen petli",
+                 "rounding_bound": "ograniczenie zaokraglen"}
 
 failures = []
 
@@ -121,6 +144,17 @@ def wait_for_results(driver, previous=None):
     return results(driver)
 
 
+def wait_for_run(driver, needle):
+    """The results of the run whose description holds `needle`, once they
+    are current: a text typed key by key passes through other valid data
+    (2 on the way to 2,5), whose results may come first."""
+    wait_for(driver, "const r = document.getElementById('wyniki');"
+             "return !r.hidden && !r.classList.contains('nieaktualne')"
+             " && document.getElementById('opis').textContent.includes(arguments[0])"
+             .replace("arguments[0]", json.dumps(needle)), f"the results of {needle!r}")
+    return results(driver)
+
+
 def compare_with_native(driver, program, a, b, n):
     status, out, err = native(program, "--json", "--error", "--", a, b, n)
     if not check(status == 0, f"native {a} {b} {n}: {err}"):
@@ -131,6 +165,16 @@ def compare_with_native(driver, program, a, b, n):
         value = shown.get(key)
         check(value and bits(float(value)) == bits(expected[key]),
               f"{a} {b} {n}: {key} is {value}, the native program's {expected[key]!r}")
+    # The texts too, as the native report writes them, the part past b among
+    # them where the count is fractional.
+    report = dict((label.strip(), text.strip()) for label, text in
+                  (line.split(":", 1) for line in native(program, "--error", "--", a, b, n)[1].splitlines()))
+    for key, label in REPORT_LABELS.items():
+        shown_text = driver.execute_script(
+            "const e = document.getElementById(arguments[0]);"
+            "return e && e.offsetParent !== null ? e.textContent : null", key)
+        check(shown_text == report.get(label),
+              f"{a} {b} {n}: {key} shown as {shown_text!r}, the native report's {report.get(label)!r}")
 
 
 def type_into(driver, field, text):
@@ -154,16 +198,40 @@ def check_refusal(driver, program, field, words):
     check(folded in (expected, expected.removesuffix(HELP_POINTER)),
           f"beside {field}: {shown!r}, the native program says {expected!r}")
     check(shown != folded, f"beside {field}: {shown!r} has no Polish letters")
-    check(driver.find_element(By.ID, "estimate").text == ""
-          and not driver.execute_script("return document.getElementById('obraz-prostokaty').src"),
-          f"{words}: a result is shown beside a refusal")
+    check(not shows_current_results(driver), f"{words}: a result is shown as current beside a refusal")
+
+
+def shows_current_results(driver):
+    """Results on show and not marked as the earlier data's."""
+    return driver.execute_script(
+        "const r = document.getElementById('wyniki');"
+        "return !r.hidden && r.offsetParent !== null && !r.classList.contains('nieaktualne')"
+        " && document.getElementById('estimate').textContent !== ''")
+
+
+def shows_stale_results(driver, expected):
+    """The results `expected` still on show, greyed, with a sentence that
+    they are the earlier data's."""
+    shown = results(driver)
+    return (shown == expected and driver.execute_script(
+        "const r = document.getElementById('wyniki');"
+        "return !r.hidden && r.classList.contains('nieaktualne')"
+        " && document.getElementById('opis').textContent.includes('wcześniejszych danych')"))
+
+
+def set_width(driver, width, height=900):
+    """The page's viewport exactly `width` CSS pixels wide, as on a phone
+    (a headless window has a least width of its own)."""
+    driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",
+                           {"width": width, "height": height, "deviceScaleFactor": 1,
+                            "mobile": width < 600})
 
 
 def severe_logs(driver):
     return [entry for entry in driver.get_log("browser") if entry["level"] in ("SEVERE", "WARNING")]
 
 
-def check_page(driver, program, base, screenshot=None):
+def check_page(driver, program, base):
     started = time.monotonic()
     driver.get(base + "?a=0&b=pi&n=1000")
     first = wait_for_results(driver)
@@ -173,21 +241,18 @@ def check_page(driver, program, base, screenshot=None):
         compare_with_native(driver, program, "0", "pi", "1000")
     check("Od 0 do π (3.141592653589793), n = 1000." in driver.find_element(By.ID, "opis").text,
           "the description does not name the run with π")
-    if screenshot:
-        driver.save_screenshot(str(screenshot))
 
     # Typed answers, pi among them; the address follows.
-    previous = results(driver)["estimate"]
     type_into(driver, "b", "3pi/4")
     type_into(driver, "n", "250")
     wait_for(driver, "return location.search.includes('n=250') && location.search.includes('b=3pi')",
              "the answers in the address")
-    wait_for_results(driver, previous)
+    wait_for_run(driver, "do 3π/4 (2.356194490192345), n = 250.")
     compare_with_native(driver, program, "0", "3pi/4", "250")
 
-    # A slip, then a run refused.
-    type_into(driver, "n", "2,5")
-    check_refusal(driver, program, "n", ["0", "3pi/4", "2,5"])
+    # A slip (two commas are no decimal comma), then a run refused.
+    type_into(driver, "n", "1,5,2")
+    check_refusal(driver, program, "n", ["0", "3pi/4", "1,5,2"])
     check(driver.find_element(By.ID, "n").get_attribute("aria-invalid") == "true",
           "the field at fault is not marked")
     type_into(driver, "n", "10")
@@ -196,10 +261,15 @@ def check_page(driver, program, base, screenshot=None):
     type_into(driver, "b", "0")
     check_refusal(driver, program, "b", ["1", "0", "10"])
 
-    # A long run, stopped; the page goes on.
+    # A long run, stopped; the page goes on.  10^12 subintervals take hours
+    # on any machine: the run is asked about, agreed to and stopped when its
+    # progress is seen, however fast it goes.
     type_into(driver, "a", "0")
     type_into(driver, "b", "1000")
-    type_into(driver, "n", "1e9")
+    earlier = wait_for_run(driver, "Od 0 do 1000, n = 10.")
+    type_into(driver, "n", "1e12")
+    wait_for(driver, "return !document.getElementById('pytanie').hidden", "the question before a long run")
+    driver.find_element(By.ID, "licz-mimo").click()
     shown = wait_for(driver, "const p = document.getElementById('pasek');"
                      "return !document.getElementById('postep').hidden && p.value > 0 && p.value",
                      "progress of the long run")
@@ -209,9 +279,9 @@ def check_page(driver, program, base, screenshot=None):
              "the time left")
     driver.find_element(By.ID, "zatrzymaj").click()
     check("zatrzymane" in driver.find_element(By.ID, "stan").text, "the run was not stopped")
-    check(driver.find_element(By.ID, "estimate").text == "", "a result is shown after the stop")
+    check(shows_stale_results(driver, earlier), "after the stop the earlier results are not kept as such")
     type_into(driver, "n", "1000")
-    wait_for_results(driver)
+    wait_for_run(driver, "Od 0 do 1000, n = 1000.")
     compare_with_native(driver, program, "0", "1000", "1000")
 
     # Where the estimate and the area part only at the 12th digit, the texts
@@ -256,20 +326,299 @@ def check_page(driver, program, base, screenshot=None):
         slider.send_keys(Keys.ARROW_RIGHT)
     wait_for_results(driver, before)
     count = driver.find_element(By.ID, "n").get_attribute("value")
-    # 12 is 10^1.08, at 1.1 on the slider's steps of 0.05; four more: 10^1.3.
-    check(count == "20", f"four steps right of 12 on the slider give {count}")
+    # The slider steps one by one up to 20.
+    check(count == "16", f"four steps right of 12 on the slider give {count}")
     for label in driver.find_elements(By.TAG_NAME, "input"):
         ident = label.get_attribute("id")
         check(driver.find_elements(By.CSS_SELECTOR, f"label[for='{ident}']"), f"{ident} has no label")
 
     # A phone's width: nothing wider than the screen.
-    driver.set_window_size(360, 800)
+    set_width(driver, 360)
     check(driver.execute_script("return document.documentElement.scrollWidth") <= 360,
           "the page is wider than 360 pixels")
-    driver.set_window_size(1200, 1400)
+    driver.execute_cdp_cmd("Emulation.clearDeviceMetricsOverride", {})
 
     logs = severe_logs(driver)
     check(not logs, f"{base}: the browser logged {logs}")
+
+
+# ---- The page as students use it.
+
+def open_with(driver, base, a, b, n):
+    driver.get(base + "?" + urllib.parse.urlencode({"a": a, "b": b, "n": n}))
+    return wait_for_results(driver)
+
+
+def visible(driver, element_id):
+    return driver.execute_script(
+        "const e = document.getElementById(arguments[0]); return !!e && e.offsetParent !== null"
+        " && !e.closest('[hidden]')", element_id)
+
+
+def check_stale_message(driver, program, base):
+    """A message goes with the text it was about; the slider follows n."""
+    open_with(driver, base, "0", "pi", "12")
+    type_into(driver, "n", "abc")
+    wait_for(driver, "return document.getElementById('n-komunikat').textContent", "the message for abc")
+    # 10^12 subintervals take hours on any machine: the field is still
+    # being run (or asked about) when it is looked at.
+    type_into(driver, "n", "1e12")
+    wait_for(driver, "const f = document.getElementById('n');"
+             "return document.getElementById('n-komunikat').textContent === ''"
+             " && !f.hasAttribute('aria-invalid')", "the message and mark gone with a valid n")
+    slider = driver.execute_script("const s = document.getElementById('suwak'); return [s.value, s.max]")
+    check(slider[0] == slider[1], f"with n = 1e12 the slider stays at {slider[0]} of {slider[1]}")
+    driver.find_element(By.ID, "n").send_keys(Keys.ESCAPE)
+
+
+def check_stop_keeps_results(driver, program, base):
+    """Stop (button or Esc) keeps the results shown, greyed; Licz and Enter
+    run the fields as they are."""
+    earlier = open_with(driver, base, "0", "pi", "1000")
+    type_into(driver, "n", "1e12")
+    if wait_for(driver, "return !document.getElementById('pytanie').hidden", "the question"):
+        driver.find_element(By.ID, "licz-mimo").click()
+    running = ("return !document.getElementById('postep').hidden"
+               " && !document.getElementById('zatrzymaj').hidden")
+    wait_for(driver, running, "the long run going")
+    driver.find_element(By.ID, "zatrzymaj").click()
+    check(shows_stale_results(driver, earlier), "Zatrzymaj loses the earlier results")
+    buttons = driver.find_elements(By.ID, "licz")
+    if check(buttons and buttons[0].is_displayed(), "no Licz button"):
+        buttons[0].click()
+        wait_for(driver, running, "the run again after Licz")
+        driver.switch_to.active_element.send_keys(Keys.ESCAPE)
+        check(wait_for(driver, "return document.getElementById('zatrzymaj').hidden", "the stop by Esc")
+              and shows_stale_results(driver, earlier), "Esc loses the earlier results")
+    driver.find_element(By.ID, "b").send_keys(Keys.ENTER)
+    check(wait_for(driver, running, "the run again after Enter"), "Enter does not run the fields")
+    driver.find_element(By.ID, "b").send_keys(Keys.ESCAPE)
+
+
+def empty_parts(driver):
+    """Labels, values and captions on show with nothing to show."""
+    return driver.execute_script("""
+        const shown = (e) => e.offsetParent !== null && !e.closest('[hidden]');
+        const empty = [];
+        for (const dd of document.querySelectorAll('#wyniki dd, #wyniki .ograniczenie')) {
+            if (shown(dd) && (dd.innerText.split(':').pop().trim() === '')) {
+                empty.push(dd.id || dd.innerText.trim() || 'dd');
+            }
+        }
+        for (const figure of document.querySelectorAll('figure')) {
+            const img = figure.querySelector('img');
+            if (shown(figure) && !(img && img.getAttribute('src') && img.naturalWidth > 0)) {
+                empty.push(figure.querySelector('figcaption').textContent.trim());
+            }
+        }
+        return empty;""")
+
+
+def check_no_skeleton(driver, program, base):
+    """Nothing shown empty, and the results stay in place while typing."""
+    driver.get(base + "?a=0&b=pi&n=abc")
+    wait_for(driver, "return document.getElementById('n-komunikat').textContent", "the refusal")
+    empty = empty_parts(driver)
+    check(not empty, f"a refusal on opening leaves empty {empty}")
+    open_with(driver, base, "0", "pi", "12")
+    place = "return document.getElementById('obrazy').getBoundingClientRect().top + scrollY"
+    top = driver.execute_script(place)
+    for typed in ("3p", "3pi/"):
+        type_into(driver, "b", typed)
+        wait_for(driver, "return document.getElementById('b-komunikat').textContent", f"the message for {typed}")
+        check(not empty_parts(driver), f"typing {typed} leaves empty {empty_parts(driver)}")
+        moved = driver.execute_script(place)
+        check(moved == top, f"typing {typed} moves the pictures from {top} to {moved} px")
+    type_into(driver, "b", "3pi/4")
+    wait_for_run(driver, "do 3π/4 (2.356194490192345), n = 12.")
+    check(driver.execute_script(place) == top, "the pictures move once b is 3pi/4")
+
+
+def svg_facts(program, options, words):
+    """The native picture's width and its smallest letters (the module's
+    pictures are its bytes)."""
+    with tempfile.TemporaryDirectory() as folder:
+        path = pathlib.Path(folder) / "p.svg"
+        native(program, *options, "--plot", str(path), "--", *words)
+        svg = path.read_text(encoding="utf-8")
+    width = float(re.search(r'<svg[^>]*\swidth="([0-9.]+)"', svg).group(1))
+    return width, min(float(size) for size in re.findall(r'font-size="([0-9.]+)"', svg))
+
+
+def check_readable_pictures(driver, program, base):
+    """At 360 px every letter of the pictures as large as the page's small
+    print."""
+    set_width(driver, 360)
+    try:
+        open_with(driver, base, "0", "pi", "12")
+        small_print = driver.execute_script(
+            "return Math.min(...[...document.querySelectorAll('body *')].filter(e => e.offsetParent"
+            " !== null && e.textContent.trim()).map(e => parseFloat(getComputedStyle(e).fontSize)))")
+        for image, options in (("obraz-prostokaty", []), ("obraz-bledy", ["--table"])):
+            width, smallest = svg_facts(program, options, ["0", "pi", "12"])
+            shown = driver.execute_script(
+                "return document.getElementById(arguments[0]).getBoundingClientRect().width", image)
+            letters = smallest * shown / width
+            check(letters >= small_print - 0.01,
+                  f"at 360 px {image}'s smallest letters are {letters:.1f} px, the page's small print "
+                  f"{small_print:.1f} px")
+        check(driver.execute_script("return document.documentElement.scrollWidth") <= 360,
+              "the page with its pictures is wider than 360 pixels")
+    finally:
+        driver.execute_cdp_cmd("Emulation.clearDeviceMetricsOverride", {})
+
+
+def check_polish_numbers(driver, program, base):
+    """π and the decimal comma are numbers on the page, and its hint says so."""
+    open_with(driver, base, "0", "pi", "12")
+    type_into(driver, "b", "3π/4")
+    type_into(driver, "n", "2,5")
+    wait_for_run(driver, "do 3π/4 (2.356194490192345), n = 2.5.")
+    compare_with_native(driver, program, "0", "3pi/4", "2.5")
+    check(message(driver, "b") == "" and message(driver, "n") == "", "π or 2,5 refused")
+    hint = driver.find_element(By.ID, "podpowiedz").text
+    check("π" in hint and "2,5" in hint, f"the hint does not offer π and the comma: {hint!r}")
+
+
+def check_slider(driver, program, base):
+    """1, 2, ..., 20 one step each, round counts beyond, and no long run
+    from the slider's end."""
+    open_with(driver, base, "0", "pi", "12")
+    slider = driver.find_element(By.ID, "suwak")
+    slider.send_keys(Keys.HOME)
+    counts = [driver.find_element(By.ID, "n").get_attribute("value")]
+    for _ in range(19):
+        slider.send_keys(Keys.ARROW_RIGHT)
+        counts.append(driver.find_element(By.ID, "n").get_attribute("value"))
+    check(counts == [str(k) for k in range(1, 21)], f"the slider steps {counts}")
+    every = driver.execute_script(
+        "const s = document.getElementById('suwak'), n = document.getElementById('n'), out = [];"
+        "for (let i = Number(s.min); i <= Number(s.max); ++i) {"
+        "  s.value = String(i); s.dispatchEvent(new Event('input')); out.push(n.value); }"
+        "return out;")
+    rough = [c for c in every if len(c.strip("0")) > 2]
+    check(not rough, f"the slider gives counts such as {rough[:5]}")
+    slider.send_keys(Keys.END)
+    top = driver.find_element(By.ID, "n").get_attribute("value")
+    check(float(top) <= 1e7, f"End on the slider starts a run of {top}")
+    wait_for_results(driver)
+
+
+def check_long_run_asked(driver, program, base):
+    """A run of hours waits for a word, with the time it would take."""
+    open_with(driver, base, "0", "pi", "12")
+    # 10^12 subintervals take hours on any machine; the progress line's
+    # estimate is more than the few minutes that go unasked anywhere.
+    type_into(driver, "n", "1e12")
+    asked = wait_for(driver, "const q = document.getElementById('pytanie');"
+                     "return q && !q.hidden && q.textContent", "the question before 10^12")
+    check(asked and re.search(r"potrwa około \d+ h|potrwa ponad dobę|potrwa około \d+ min", asked),
+          f"the question says {asked!r}")
+    check(not visible(driver, "zatrzymaj"), "the long run goes on while asked about")
+    if asked:
+        driver.find_element(By.ID, "nie-licz").click()
+    else:
+        driver.find_element(By.ID, "n").send_keys(Keys.ESCAPE)
+
+
+def check_surprises(driver, program, base):
+    """A note where the numbers surprise, none where they do not."""
+    cases = [(("0", "100000pi", "10"), "wielokrotności π"),
+             (("0", "pi", "2.5"), "ułamkowa"),
+             (("0", "pi", "1e6"), "zaokrągleń pętli jest tu większy"),
+             (("0", "pi", "1000"), None)]
+    for words, note in cases:
+        open_with(driver, base, *words)
+        notes = driver.execute_script(
+            "const u = document.getElementById('uwagi'); return u ? u.textContent : ''")
+        if note:
+            check(note in notes, f"{words}: no note {note!r} ({notes!r})")
+        else:
+            check(notes == "", f"{words}: a note where nothing surprises: {notes!r}")
+    open_with(driver, base, "0", "pi", "2.5")
+    expected = json.loads(native(program, "--json", "--error", "0", "pi", "2.5")[1])["overhang"]
+    shown = driver.execute_script("const o = document.getElementById('overhang');"
+                                  "return o && o.offsetParent !== null ? o.dataset.value : null")
+    check(shown and bits(float(shown)) == bits(expected),
+          f"the part past b is shown as {shown}, the native program's {expected}")
+
+
+def check_texts(driver, program, base, guide):
+    """The guide's fractional count, the footer's address and one short
+    live line."""
+    # Each "sticks out past b" of the guide is said of a count (the last one
+    # named before it, from 0 to pi) whose rectangles do end past b.
+    text = " ".join(guide.read_text(encoding="utf-8").split())
+    for said in re.finditer(r"wystaje poza", text):
+        before = text[max(0, text.rfind(". ", 0, said.start())):said.start()]
+        counts = re.findall(r"\d+[.,]\d+", before)
+        if counts:
+            count = counts[-1].replace(",", ".")
+            overhang = json.loads(native(program, "--json", "--error", "0", "pi", count)[1])["overhang"]
+            check(overhang > 0, f"the guide says the last rectangle of n = {count} sticks out past b, "
+                  f"the native program's part past b is {overhang}")
+    open_with(driver, base, "0", "pi", "12")
+    footer = driver.find_element(By.TAG_NAME, "footer").text
+    from_disk = base.startswith("file:")
+    says_send = re.search(r"można go wysłać uczniom", footer) is not None
+    check(says_send != from_disk, f"opened from {'disk' if from_disk else 'a server'}, the footer says {footer!r}")
+    live = driver.execute_script(
+        "return [...document.querySelectorAll('[aria-live], [role=status], [role=alert], [role=log]')]"
+        ".map(e => e.textContent.trim())")
+    check(len(live) == 1 and len(live[0]) <= 200 and "Wynik" in live[0],
+          f"the live parts of the page are {live}")
+
+
+def check_accessibility(driver, base, axe_script):
+    """axe-core: no violation at 360 and 1280 px, with results and with a
+    refusal."""
+    for width in (360, 1280):
+        set_width(driver, width)
+        try:
+            for words, state in ((("0", "pi", "2.5"), "results"), (("0", "pi", "abc"), "a refusal")):
+                driver.get(base + "?" + urllib.parse.urlencode(dict(zip("abn", words))))
+                if state == "results":
+                    wait_for_results(driver)
+                else:
+                    wait_for(driver, "return document.getElementById('n-komunikat').textContent",
+                             "the refusal")
+                driver.execute_script(axe_script)
+                found = driver.execute_async_script(
+                    "const done = arguments[arguments.length - 1];"
+                    "axe.run(document).then(r => done(r.violations.map(v => v.id + ': '"
+                    " + v.nodes.map(n => n.target.join(' ')).join(', '))), e => done(['axe: ' + e]));")
+                check(not found, f"axe at {width} px with {state}: {found}")
+        finally:
+            driver.execute_cdp_cmd("Emulation.clearDeviceMetricsOverride", {})
+
+
+def save_screenshots(driver, base, prefix):
+    """The whole page at 360 and 1280 px with a fractional count's results
+    (the guide's pictures): PREFIX-360.png and PREFIX-1280.png."""
+    for width in (360, 1280):
+        set_width(driver, width)
+        try:
+            open_with(driver, base, "0", "π", "2,5")
+            height = driver.execute_script("return document.documentElement.scrollHeight")
+            shot = driver.execute_cdp_cmd("Page.captureScreenshot", {
+                "clip": {"x": 0, "y": 0, "width": width, "height": height, "scale": 1},
+                "captureBeyondViewport": True})
+            pathlib.Path(f"{prefix}-{width}.png").write_bytes(base64.b64decode(shot["data"]))
+        finally:
+            driver.execute_cdp_cmd("Emulation.clearDeviceMetricsOverride", {})
+
+
+def check_students(driver, program, base, guide, axe_script):
+    for each in (check_stale_message, check_stop_keeps_results, check_no_skeleton,
+                 check_readable_pictures, check_polish_numbers, check_slider,
+                 check_long_run_asked, check_surprises):
+        try:
+            each(driver, program, base)
+        except WebDriverException as error:
+            check(False, f"{each.__name__}: {error.msg}")
+    check_texts(driver, program, base, guide)
+    if axe_script:
+        check_accessibility(driver, base, axe_script)
 
 
 def check_without_webassembly(page):
@@ -298,8 +647,14 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--page", required=True, type=pathlib.Path)
     parser.add_argument("--native", required=True)
-    parser.add_argument("--screenshot", type=pathlib.Path)
+    parser.add_argument("--screenshot", help="PREFIX of the screenshots at 360 and 1280 px")
+    parser.add_argument("--guide", type=pathlib.Path,
+                        default=pathlib.Path(__file__).resolve().parents[2] / "web" / "CZYTAJ.txt")
+    parser.add_argument("--axe", type=pathlib.Path, help="axe.min.js (axe-core)")
     args = parser.parse_args()
+    axe_script = args.axe.read_text(encoding="utf-8") if args.axe else None
+    if args.axe is None:
+        print("no --axe: the accessibility check is skipped")
     page = (args.page / "index.html").resolve()
 
     server = http.server.ThreadingHTTPServer(
@@ -307,8 +662,13 @@ def main():
     threading.Thread(target=server.serve_forever, daemon=True).start()
     driver = browser()
     try:
-        check_page(driver, args.native, page.as_uri(), args.screenshot)
-        check_page(driver, args.native, f"http://127.0.0.1:{server.server_address[1]}/index.html")
+        served = f"http://127.0.0.1:{server.server_address[1]}/index.html"
+        check_page(driver, args.native, page.as_uri())
+        check_page(driver, args.native, served)
+        check_students(driver, args.native, page.as_uri(), args.guide, axe_script)
+        check_texts(driver, args.native, served, args.guide)
+        if args.screenshot:
+            save_screenshots(driver, page.as_uri(), args.screenshot)
     finally:
         close(driver)
         server.shutdown()

@@ -42,11 +42,22 @@ foreach(python IN ITEMS "${Python3_EXECUTABLE}" /usr/bin/python3)
 endforeach()
 find_program(CHROMIUM chromium)
 find_program(CHROMEDRIVER chromedriver)
+# axe-core, for the page's accessibility check, comes from npm:
+# `npm ci --prefix tests/web/axe` (.ci/run does it before the web tests).
+set(axe_script "${CMAKE_CURRENT_SOURCE_DIR}/web/axe/node_modules/axe-core/axe.min.js")
 if(browser_python AND CHROMIUM AND CHROMEDRIVER)
+  set(axe_option)
+  if(EXISTS "${axe_script}")
+    set(axe_option --axe "${axe_script}")
+  else()
+    message(WARNING "no ${axe_script}: the page's accessibility check is skipped "
+                    "(npm ci --prefix tests/web/axe)")
+  endif()
   add_test(NAME web.page
     COMMAND "${browser_python}" "${CMAKE_CURRENT_SOURCE_DIR}/web/page_test.py"
             --page "${CALKOWANIE_PAGE_FOLDER}" --native "${CALKOWANIE_NATIVE_PROGRAM}"
-            --screenshot "${CMAKE_CURRENT_BINARY_DIR}/strona.png")
+            --guide "${PROJECT_SOURCE_DIR}/web/CZYTAJ.txt" ${axe_option}
+            --screenshot "${CMAKE_CURRENT_BINARY_DIR}/strona")
   set_tests_properties(web.page PROPERTIES LABELS "web;browser" TIMEOUT 600)
 else()
   message(WARNING "no chromium, chromedriver or python3-selenium: no test of the page in a "

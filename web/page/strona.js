@@ -1,8 +1,8 @@
-// The page: three fields and a slider; each change runs the module in a Web
-// Worker made from the module's own text (a page opened from disk may fetch
-// nothing, not even a worker's script), with a progress bar and a stop
-// button; the results and pictures come back as text and SVG and are shown
-// as text and images, never as markup.
+// The page: three fields, a slider and a Licz button; each change runs the
+// module in a Web Worker made from the module's own text (a page opened from
+// disk may fetch nothing, not even a worker's script), with a progress bar
+// and a stop button; the results and pictures come back as text and SVG and
+// are shown as text and images, never as markup.
 'use strict';
 
 (function () {
@@ -14,15 +14,25 @@
   const progressBar = byId('pasek');
   const state = byId('stan');
   const stopButton = byId('zatrzymaj');
+  const question = byId('pytanie');
+  const questionText = byId('pytanie-tekst');
+  const summary = byId('podsumowanie');
   const results = byId('wyniki');
   const pictures = byId('obrazy');
   const description = byId('opis');
+  const notes = byId('uwagi');
   const shownValues = ['estimate', 'area', 'error', 'method_error', 'method_error_bound',
     'rounding', 'rounding_bound'];
   const images = {
     rectangles: { img: byId('obraz-prostokaty'), link: byId('pobierz-prostokaty') },
     errors: { img: byId('obraz-bledy'), link: byId('pobierz-bledy') },
   };
+
+  // A run whose progress line foresees more than this many seconds is
+  // stopped at once and waits for a word.
+  const longestUnasked = 180;
+  // The progress line's estimate is trusted after half a second of a run.
+  const firstEstimateSeconds = 0.5;
 
   // A module of one function using 128-bit vectors: it validates only where
   // WebAssembly has them, as the module needs.
@@ -57,6 +67,9 @@
     return;
   }
 
+  // ---- The worker: every job goes through `runner`, and nothing else
+  // touches a Worker.
+
   // Runs inside the worker, from its text: the module's answer to each job,
   // and its progress at most ten times a second.
   function workerMain() {
@@ -79,93 +92,204 @@
     };
   }
 
-  const workerUrl = URL.createObjectURL(new Blob(
-    ['var createCalkowanie = ' + createCalkowanie.source + ';\n(' + workerMain.toString() + ')();\n'],
-    { type: 'text/javascript' }));
+  // One job at a time: start(job, handlers) ends the one going, if any;
+  // handlers.progress(done, all) and handlers.answer(answer) are called for
+  // the job started last only.  A job is stopped by ending its worker; a
+  // spare one, made once a first answer came, takes over without a wait.
+  const runner = (function () {
+    const url = URL.createObjectURL(new Blob(
+      ['var createCalkowanie = ' + createCalkowanie.source + ';\n(' + workerMain.toString() + ')();\n'],
+      { type: 'text/javascript' }));
+    let worker = null;
+    let spare = null;
+    let current = null;
+    let answeredOnce = false;
+    let lastId = 0;
 
-  // The worker that runs the jobs, and a spare one, ready, so that a run
-  // stopped (its worker ended at once) is replaced without a wait.
-  let worker = null;
-  let spare = null;
-  let busy = false;
-  let jobId = 0;
-  let jobStart = 0;
-  let pendingTimer = 0;
-  let lastJob = null;
-  let shownOnce = false;
+    function made() {
+      const w = new Worker(url);
+      w.onmessage = function (event) {
+        const message = event.data;
+        if (w !== worker || !current || message.id !== current.id) {
+          return;
+        }
+        if (message.answer) {
+          const handlers = current.handlers;
+          current = null;
+          answeredOnce = true;
+          prepareSpare();
+          handlers.answer(message.answer);
+        } else {
+          current.handlers.progress(message.done, message.all);
+        }
+      };
+      w.onerror = function (event) {
+        event.preventDefault();
+        if (w === worker && current) {
+          const handlers = current.handlers;
+          current = null;
+          handlers.answer({ failed: (event.message || 'błąd w tle') + '.' });
+        }
+      };
+      return w;
+    }
 
-  function newWorker() {
-    const made = new Worker(workerUrl);
-    made.onmessage = onWorkerMessage;
-    made.onerror = function (event) {
-      event.preventDefault();
-      if (made === worker && busy) {
-        finishRun();
-        clearResults();
-        state.textContent = 'Obliczenie się nie powiodło: ' + (event.message || 'błąd w tle') + '.';
-        progressPanel.hidden = false;
-        stopButton.hidden = true;
+    function prepareSpare() {
+      if (!spare && answeredOnce) {
+        spare = made();
       }
+    }
+
+    function endWorker() {
+      worker.terminate();
+      worker = spare || made();
+      spare = null;
+      prepareSpare();
+    }
+
+    return {
+      start(texts, handlers) {
+        if (current) {
+          endWorker();
+        }
+        current = { id: ++lastId, handlers: handlers };
+        worker.postMessage({ id: current.id, a: texts.a, b: texts.b, n: texts.n });
+      },
+      stop() {
+        if (current) {
+          current = null;
+          endWorker();
+        }
+      },
+      busy() {
+        return current !== null;
+      },
+      open() {
+        worker = made();
+      },
     };
-    return made;
+  }());
+
+  // ---- What was typed, as the module reads it.
+
+  // The page takes π and the decimal comma as a Polish student types them;
+  // the module (the console's reading) takes pi and the dot.  A comma is a
+  // decimal one where the text has no dot and no other comma; otherwise it
+  // stays, and the module's message says what is wrong with it.
+  function moduleText(typed) {
+    let text = typed.replace(/π/g, 'pi');
+    const commas = text.split(',').length - 1;
+    if (commas === 1 && !text.includes('.') && /\d,|,\d/.test(text)) {
+      text = text.replace(',', '.');
+    }
+    return text;
   }
 
-  function endWorker() {
-    worker.terminate();
-    worker = spare || newWorker();
-    spare = null;
-    prepareSpare();
+  // The module's message quotes the text it read; the user sees their own.
+  function messageAsTyped(message, typed, sent) {
+    return sent === typed ? message : message.split('"' + sent + '"').join('"' + typed + '"');
   }
 
-  // The spare is made once the page has its first results, so that it does
-  // not slow down the first worker while the page opens.
-  function prepareSpare() {
-    if (!spare && shownOnce) {
-      spare = newWorker();
+  // ---- The slider: 1, 2, ..., 20 one by one, then ten steps a decade of
+  // round counts up to 10^7, whose run takes a moment; larger counts are
+  // typed.
+  const sliderCounts = (function () {
+    const counts = [];
+    for (let n = 1; n <= 20; ++n) {
+      counts.push(n);
+    }
+    const mantissas = [1, 1.2, 1.5, 2, 2.5, 3, 4, 5, 6, 8];
+    for (let power = 1; power <= 6; ++power) {
+      for (const m of mantissas) {
+        const n = Math.round(m * Math.pow(10, power));
+        if (n > 20) {
+          counts.push(n);
+        }
+      }
+    }
+    counts.push(1e7);
+    return counts;
+  }());
+  slider.max = String(sliderCounts.length - 1);
+
+  // The position nearest `count` on the slider's logarithmic scale.
+  function setSlider(count) {
+    let best = 0;
+    for (let i = 1; i < sliderCounts.length; ++i) {
+      if (Math.abs(Math.log(sliderCounts[i] / count)) < Math.abs(Math.log(sliderCounts[best] / count))) {
+        best = i;
+      }
+    }
+    slider.value = String(best);
+    slider.setAttribute('aria-valuetext', 'n = ' + sliderCounts[best]);
+  }
+
+  function sliderFollows(text) {
+    const count = Number(moduleText(text.trim()));
+    if (Number.isFinite(count) && count > 0) {
+      setSlider(count);
     }
   }
 
-  function finishRun() {
-    busy = false;
-    clearTimeout(pendingTimer);
+  // ---- The messages beside the fields.
+
+  function showFieldMessage(name, message) {
+    byId(name + '-komunikat').textContent = message || '';
+    if (message) {
+      fields[name].setAttribute('aria-invalid', 'true');
+    } else {
+      fields[name].removeAttribute('aria-invalid');
+    }
+  }
+
+  // ---- The results: the last finished ones stay, greyed and said to be
+  // of earlier data, until new ones come.
+
+  let shown = null;  // { job, answer } of the results on the page
+
+  // Why the results are not the fields' goes to the summary line; the
+  // description names the data they belong to.
+  function markStale() {
+    if (!shown) {
+      results.hidden = true;
+      pictures.hidden = true;
+      return;
+    }
+    results.classList.add('nieaktualne');
+    pictures.classList.add('nieaktualne');
+    description.textContent = 'Wyniki wcześniejszych danych: ' + runText(shown.job, shown.answer)
+      + '.';
+  }
+
+  function markCurrent() {
     results.classList.remove('nieaktualne');
     pictures.classList.remove('nieaktualne');
   }
 
-  function clearResults() {
-    description.textContent = '';
-    for (const id of shownValues) {
-      byId(id).textContent = '';
-      byId(id).dataset.value = '';
-    }
-    for (const key of Object.keys(images)) {
-      const { img, link } = images[key];
-      if (img.dataset.url) {
-        URL.revokeObjectURL(img.dataset.url);
-        delete img.dataset.url;
-      }
-      img.removeAttribute('src');
-      link.hidden = true;
-      link.removeAttribute('href');
-    }
-  }
-
-  function showFieldMessages(refused) {
-    for (const name of names) {
-      const message = refused ? refused[name] : undefined;
-      byId(name + '-komunikat').textContent = message || '';
-      if (message) {
-        fields[name].setAttribute('aria-invalid', 'true');
-      } else {
-        fields[name].removeAttribute('aria-invalid');
-      }
-    }
-  }
-
   // "pi/2 (1.5707963267948966)": the typed text, π for pi, beside the value.
   function limitText(typed, value) {
-    const shown = typed.trim();
-    return shown === value ? value : shown.replace(/pi/gi, 'π') + ' (' + value + ')';
+    const shownText = typed.trim();
+    return shownText === value ? value : shownText.replace(/pi/gi, 'π') + ' (' + value + ')';
+  }
+
+  function runText(job, answer) {
+    return 'od ' + limitText(job.a, answer.a) + ' do ' + limitText(job.b, answer.b)
+      + ', n = ' + answer.n;
+  }
+
+  // The SVG's smallest letters, so that it is shown no smaller than the
+  // page's small print makes them readable (scrolled sideways on a phone).
+  function smallestFont(svg) {
+    let smallest = Infinity;
+    for (const match of svg.matchAll(/font-size="([0-9.]+)"/g)) {
+      smallest = Math.min(smallest, Number(match[1]));
+    }
+    return Number.isFinite(smallest) ? smallest : 13;
+  }
+
+  function svgWidth(svg) {
+    const match = /<svg[^>]*\swidth="([0-9.]+)"/.exec(svg);
+    return match ? Number(match[1]) : 800;
   }
 
   function showPicture(key, svg) {
@@ -176,44 +300,75 @@
     const url = URL.createObjectURL(new Blob([svg], { type: 'image/svg+xml' }));
     img.dataset.url = url;
     img.src = url;
+    const smallPrint = parseFloat(getComputedStyle(document.querySelector('footer')).fontSize);
+    img.style.minWidth = Math.ceil(svgWidth(svg) * smallPrint / smallestFont(svg)) + 'px';
     link.href = url;
-    link.hidden = false;
   }
 
-  function showAnswer(job, answer) {
-    finishRun();
-    shownOnce = true;
-    prepareSpare();
-    progressPanel.hidden = true;
-    if (answer.failed) {
-      showFieldMessages(null);
-      clearResults();
-      progressPanel.hidden = false;
-      stopButton.hidden = true;
-      state.textContent = 'Obliczenie się nie powiodło: ' + answer.failed;
-      return;
+  // "2 prostokąty", "5 prostokątów", "22 prostokąty" (two or more).
+  function rectanglesText(count) {
+    const ones = count % 10;
+    const tens = count % 100;
+    return count + (ones >= 2 && ones <= 4 && (tens < 12 || tens > 14) ? ' prostokąty' : ' prostokątów');
+  }
+
+  // Where the numbers surprise, a sentence says why; from the run's report,
+  // the console's own numbers.
+  function surprises(report) {
+    const said = [];
+    if (report.area > 0 && report.estimate < report.area / 10) {
+      said.push('Przybliżenie jest dużo mniejsze od pola: środki przedziałów wypadają tu blisko '
+        + 'wielokrotności π, gdzie sin x = 0, więc prostokąty są prawie płaskie. Inna liczba '
+        + 'przedziałów przesunie środki: spróbuj np. n o jeden większego.');
     }
-    if (answer.refused) {
-      showFieldMessages(answer.refused);
-      clearResults();
-      return;
+    if (!Number.isInteger(report.n) && report.overhang !== undefined && report.overhang !== 0) {
+      const count = report.samples;
+      said.push(report.overhang < 0
+        ? 'Liczba przedziałów jest ułamkowa: krok to (b − a)/n, a '
+          + (count === 1 ? 'jedyny prostokąt kończy się przed b; pole od jego końca'
+            : rectanglesText(count) + (/y$/.test(rectanglesText(count)) ? ' kończą' : ' kończy')
+              + ' się przed b; pole od ich końca')
+          + ' do b („pole za końcem”, ze znakiem minus) nie jest policzone i wchodzi w błąd metody.'
+        : 'Liczba przedziałów jest ułamkowa: krok to (b − a)/n, a '
+          + (count === 1 ? 'jedyny prostokąt' : 'ostatni z ' + count + ' prostokątów')
+          + ' wystaje poza b; pole pod krzywą za b („pole za końcem”) jest policzone i wchodzi '
+          + 'w błąd metody.');
     }
-    showFieldMessages(null);
-    description.textContent = 'Od ' + limitText(job.a, answer.a) + ' do '
-      + limitText(job.b, answer.b) + ', n = ' + answer.n + '.';
+    if (Math.abs(report.rounding) > Math.abs(report.method_error)) {
+      said.push('Błąd zaokrągleń pętli jest tu większy od błędu metody: więcej przedziałów '
+        + 'to więcej zaokrąglonych dodawań, więc większe n już nie zmniejszy błędu.');
+    }
+    return said;
+  }
+
+  function showResults(job, answer) {
+    shown = { job: job, answer: answer };
+    markCurrent();
+    description.textContent = 'Od ' + runText(job, answer).slice(3) + '.';
     for (const id of shownValues) {
       byId(id).textContent = answer.results[id].text;
       byId(id).dataset.value = answer.results[id].value;
     }
+    const overhang = answer.results.overhang;
+    byId('za-koncem').hidden = !overhang;
+    byId('overhang').textContent = overhang ? overhang.text : '';
+    byId('overhang').dataset.value = overhang ? overhang.value : '';
+    notes.replaceChildren(...surprises(answer.report).map(function (text) {
+      const item = document.createElement('li');
+      item.textContent = text;
+      return item;
+    }));
+    results.hidden = false;
+    pictures.hidden = false;
     showPicture('rectangles', answer.rectangles);
     showPicture('errors', answer.errors);
-    const count = Number(answer.n);
-    if (Number.isFinite(count) && count > 0 && document.activeElement !== slider) {
-      setSlider(count);
-    }
+    summary.textContent = 'Wynik: przybliżenie ' + answer.results.estimate.text + ', błąd '
+      + answer.results.error.text + '.';
   }
 
-  // "około 3 min 20 s": the time left, as a person says it.
+  // ---- A run of the fields as they are.
+
+  // "około 3 min 20 s": a time as a person says it.
   function timeText(seconds) {
     if (!Number.isFinite(seconds)) {
       return '';
@@ -232,62 +387,120 @@
     return 'ponad dobę';
   }
 
+  let job = null;          // the job going or asked about
+  let jobStart = 0;
+  let pendingTimer = 0;
+  let agreedKey = null;    // the data whose long run was agreed to
+
+  function keyOf(texts) {
+    return texts.a + '\n' + texts.b + '\n' + texts.n;
+  }
+
   function showProgress(done, all) {
     const part = all > 0 ? Math.min(done / all, 1) : 0;
-    progressBar.value = part;
     const elapsed = (performance.now() - jobStart) / 1000;
     const left = part > 0 ? elapsed * (1 - part) / part : Infinity;
+    if (part > 0 && elapsed >= firstEstimateSeconds && keyOf(job.sent) !== agreedKey
+        && elapsed / part > longestUnasked) {
+      ask(elapsed / part);
+      return;
+    }
+    progressBar.value = part;
     state.textContent = 'Policzono ' + (100 * part).toFixed(part < 0.1 ? 1 : 0) + '%'
-      + (part > 0 && elapsed > 0.5 ? ', zostało ' + timeText(left) : '') + '.';
+      + (part > 0 && elapsed > firstEstimateSeconds ? ', zostało ' + timeText(left) : '') + '.';
     progressPanel.hidden = false;
     stopButton.hidden = false;
   }
 
-  function onWorkerMessage(event) {
-    const message = event.data;
-    if (message.id !== jobId || !busy) {
+  // The fields are read afresh by each run: a message that belonged to a
+  // text before goes with it.
+  function afterAnswer(answer) {
+    clearTimeout(pendingTimer);
+    progressPanel.hidden = true;
+    const ran = job;
+    job = null;
+    if (answer.failed) {
+      markStale();
+      progressPanel.hidden = false;
+      stopButton.hidden = true;
+      state.textContent = 'Obliczenie się nie powiodło: ' + answer.failed;
+      summary.textContent = state.textContent;
       return;
     }
-    if (message.answer) {
-      showAnswer(lastJob, message.answer);
-    } else {
-      showProgress(message.done, message.all);
+    for (const name of names) {
+      const message = answer.refused ? answer.refused[name] : undefined;
+      showFieldMessage(name, message && messageAsTyped(message, ran.typed[name], ran.sent[name]));
+    }
+    if (answer.refused) {
+      markStale();
+      const which = names.filter((name) => answer.refused[name])
+        .map((name) => fields[name].labels[0].textContent).join(', ');
+      summary.textContent = 'Do poprawienia: ' + which + '.';
+      return;
+    }
+    showResults(ran, answer);
+    const count = Number(answer.n);
+    if (Number.isFinite(count) && count > 0 && document.activeElement !== slider) {
+      setSlider(count);
     }
   }
 
-  // A new run stops the one going, if any, at once.
   function startRun() {
-    if (busy) {
-      endWorker();
-    }
-    lastJob = { id: ++jobId, a: fields.a.value, b: fields.b.value, n: fields.n.value };
-    busy = true;
+    const typed = { a: fields.a.value, b: fields.b.value, n: fields.n.value };
+    const sent = { a: moduleText(typed.a), b: moduleText(typed.b), n: moduleText(typed.n) };
+    job = { typed: typed, sent: sent, a: typed.a, b: typed.b };
+    question.hidden = true;
     jobStart = performance.now();
     clearTimeout(pendingTimer);
-    // Results of other answers are greyed out only if the new ones take a
+    // Results of other data are greyed out only if the new ones take a
     // while, so that quick runs (a slider dragged) redraw without a flicker.
     pendingTimer = setTimeout(function () {
-      if (busy) {
-        results.classList.add('nieaktualne');
-        pictures.classList.add('nieaktualne');
+      if (runner.busy()) {
+        markStale();
         showProgress(0, 1);
       }
     }, 150);
-    worker.postMessage(lastJob);
+    runner.start(sent, {
+      progress: function (done, all) {
+        // A run that reports progress has all three fields accepted.
+        for (const name of names) {
+          showFieldMessage(name, '');
+        }
+        showProgress(done, all);
+      },
+      answer: afterAnswer,
+    });
     rememberInAddress();
   }
 
   function stopRun() {
-    if (!busy) {
+    runner.stop();
+    clearTimeout(pendingTimer);
+    job = null;
+    markStale();
+  }
+
+  function ask(seconds) {
+    const asked = job;
+    stopRun();
+    job = asked;
+    progressPanel.hidden = true;
+    questionText.textContent = 'To liczenie potrwa ' + timeText(seconds)
+      + ' (tak szacuje pasek postępu po pół sekundzie liczenia). Liczyć?';
+    question.hidden = false;
+    summary.textContent = 'Liczenie potrwałoby ' + timeText(seconds) + ': czeka na decyzję.';
+  }
+
+  function stopPressed() {
+    if (!runner.busy()) {
       return;
     }
-    endWorker();
-    finishRun();
-    clearResults();
+    stopRun();
     progressPanel.hidden = false;
     stopButton.hidden = true;
     progressBar.value = 0;
-    state.textContent = 'Obliczenie zatrzymane. Zmień dane, aby policzyć znowu.';
+    state.textContent = 'Obliczenie zatrzymane. Licz (albo Enter w polu) liczy dane z pól od nowa.';
+    summary.textContent = 'Obliczenie zatrzymane.';
   }
 
   // The answers in the page's address, so that a link brings them back.
@@ -303,35 +516,59 @@
     }
   }
 
-  function setSlider(count) {
-    slider.value = String(Math.min(9, Math.max(0, Math.log10(count))));
-    slider.setAttribute('aria-valuetext', 'n = ' + count);
-  }
-
   let typingTimer = 0;
   for (const name of names) {
     fields[name].addEventListener('input', function () {
+      // The message was about the text before; the next run says what it
+      // makes of this one.
+      showFieldMessage(name, '');
+      if (name === 'n') {
+        sliderFollows(fields.n.value);
+      }
       clearTimeout(typingTimer);
       typingTimer = setTimeout(startRun, 120);
     });
   }
   slider.addEventListener('input', function () {
-    const count = Math.round(Math.pow(10, Number(slider.value)));
+    const count = sliderCounts[Number(slider.value)];
     fields.n.value = String(count);
+    showFieldMessage('n', '');
     slider.setAttribute('aria-valuetext', 'n = ' + count);
     clearTimeout(typingTimer);
     startRun();
   });
-  stopButton.addEventListener('click', stopRun);
+  stopButton.addEventListener('click', stopPressed);
+  byId('licz-mimo').addEventListener('click', function () {
+    if (job) {
+      agreedKey = keyOf(job.sent);
+    }
+    startRun();
+  });
+  byId('nie-licz').addEventListener('click', function () {
+    question.hidden = true;
+    job = null;
+    summary.textContent = 'Długiego liczenia nie rozpoczęto.';
+    markStale();
+  });
   document.addEventListener('keydown', function (event) {
-    if (event.key === 'Escape' && busy) {
-      stopRun();
+    if (event.key === 'Escape' && runner.busy()) {
+      stopPressed();
     }
   });
   byId('dane').addEventListener('submit', function (event) {
     event.preventDefault();
+    clearTimeout(typingTimer);
     startRun();
   });
+
+  // A link for students works only where the page is on a server; a page
+  // opened from disk has an address on this computer alone.
+  byId('adres').textContent = location.protocol === 'file:'
+    ? 'Adres strony zapamiętuje wpisane dane, ale ta strona jest otwarta z dysku: jej adres '
+      + 'działa tylko na tym komputerze. Uczniom daj cały folder strony (albo jej zip) lub połóż '
+      + 'go na serwerze, np. szkolnym: adres strony z serwera, z danymi, można im wysłać.'
+    : 'Adres strony zapamiętuje wpisane dane: można go wysłać uczniom albo zapisać w zakładkach, '
+      + 'a otworzy stronę z tymi danymi i wynikiem.';
 
   const query = new URLSearchParams(location.search);
   for (const name of names) {
@@ -339,11 +576,7 @@
       fields[name].value = query.get(name);
     }
   }
-  const typedCount = Number(fields.n.value);
-  if (Number.isFinite(typedCount) && typedCount > 0) {
-    setSlider(typedCount);
-  }
-  worker = newWorker();
-  clearResults();
+  sliderFollows(fields.n.value);
+  runner.open();
   startRun();
 }());

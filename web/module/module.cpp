@@ -131,10 +131,10 @@ std::optional<loop_steps> steps_to_follow(const midpoint_run& run)
 // The rules side by side as the page shows them: each rule's value with
 // the digits that tell it from the area, its error and bound, or the reason
 // it gives none.
-void shown_rules(json_object& results, const std::array<rule_result, 5>& rules, double area)
+void shown_rules(json_object& answer, const std::array<rule_result, 5>& rules, double area)
 {
     const number_format plain;
-    json_object shown = results.object("rules");
+    json_object shown = answer.object("rules");
     for (const rule_result& r : rules) {
         json_object one = shown.object(rule_key(r.which));
         if (r.refused()) {
@@ -247,15 +247,19 @@ std::string page_run(std::string_view a_text, std::string_view b_text, std::stri
             if (run.fractional_count()) {
                 shown_value(results, "overhang", run.bound.overhang.to_double(), plain);
             }
-            shown_rules(results, rules, area);
-            if (steps) {
-                results.json("steps", shown_steps(*steps));
-            }
+        }
+        shown_rules(answer, rules, area);
+        if (steps) {
+            answer.json("steps", shown_steps(*steps));
         }
         answer.text("a", shortest_text(request.a));
         answer.text("b", shortest_text(request.b));
         answer.text("n", count_text(request.n));
-        answer.json("report", run_json(run, &rules, steps ? &*steps : nullptr));
+        {
+            // The console's own object, its rules' reasons spelled as there.
+            const spelling_for_call console(messages::spelling::console);
+            answer.json("report", run_json(run, &rules, steps ? &*steps : nullptr));
+        }
         answer.json("table", table_json(table.rows));
         answer.text("rectangles", rectangles_picture(run, runs.back(), request.typed));
         answer.text("errors", errors_picture(table.rows, request.typed));
@@ -340,7 +344,8 @@ EMSCRIPTEN_KEEPALIVE std::size_t web_output_size(int which)
 
 // The page's run on the three fields' texts (UTF-8, NUL-terminated); its
 // answer, JSON, is left for web_output(3): {"refused": {field: message}},
-// {"results": ..., "rectangles": svg, "errors": svg, ...}, or {"failed": why}.
+// {"results": ..., "rules": ..., "steps": ... (a short run's), "rectangles":
+// svg, "errors": svg, "rule_pictures": {rule: svg}, ...}, or {"failed": why}.
 EMSCRIPTEN_KEEPALIVE void web_page_run(const char* a, const char* b, const char* n)
 {
     calkowanie::run_page(a, b, n);

@@ -32,7 +32,7 @@
   // A run whose progress line foresees more than this many seconds is
   // stopped at once and waits for a word.
   const longestUnasked = 180;
-  // The progress line's estimate is trusted after half a second of a run.
+  // The progress line's estimate is trusted after half a second of reports.
   const firstEstimateSeconds = 0.5;
 
   // A module of one function using 128-bit vectors: it validates only where
@@ -391,7 +391,6 @@
   }
 
   let job = null;          // the job going or asked about
-  let jobStart = 0;
   let pendingTimer = 0;
   let agreedKey = null;    // the data whose long run was agreed to
 
@@ -399,18 +398,27 @@
     return texts.a + '\n' + texts.b + '\n' + texts.n;
   }
 
+  // The estimate is the pace since the run's first report, so that the
+  // time a fresh worker takes to compile the module is not counted as the
+  // run's.
+  let firstReport = null;  // { time, part } of the job's first progress
+
   function showProgress(done, all) {
     const part = all > 0 ? Math.min(done / all, 1) : 0;
-    const elapsed = (performance.now() - jobStart) / 1000;
-    const left = part > 0 ? elapsed * (1 - part) / part : Infinity;
-    if (part > 0 && elapsed >= firstEstimateSeconds && keyOf(job.sent) !== agreedKey
-        && elapsed / part > longestUnasked) {
-      ask(elapsed / part);
+    const now = performance.now();
+    if (!firstReport && part > 0) {
+      firstReport = { time: now, part: part };
+    }
+    const measured = firstReport ? (now - firstReport.time) / 1000 : 0;
+    const pace = measured > 0 ? (part - firstReport.part) / measured : 0;
+    const known = measured >= firstEstimateSeconds && pace > 0;
+    if (known && keyOf(job.sent) !== agreedKey && 1 / pace > longestUnasked) {
+      ask(1 / pace);
       return;
     }
     progressBar.value = part;
     state.textContent = 'Policzono ' + (100 * part).toFixed(part < 0.1 ? 1 : 0) + '%'
-      + (part > 0 && elapsed > firstEstimateSeconds ? ', zostało ' + timeText(left) : '') + '.';
+      + (known ? ', zostało ' + timeText((1 - part) / pace) : '') + '.';
     progressPanel.hidden = false;
     stopButton.hidden = false;
   }
@@ -453,7 +461,7 @@
     const sent = { a: moduleText(typed.a), b: moduleText(typed.b), n: moduleText(typed.n) };
     job = { typed: typed, sent: sent, a: typed.a, b: typed.b };
     question.hidden = true;
-    jobStart = performance.now();
+    firstReport = null;
     clearTimeout(pendingTimer);
     // Results of other data are greyed out only if the new ones take a
     // while, so that quick runs (a slider dragged) redraw without a flicker.

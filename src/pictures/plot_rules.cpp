@@ -266,12 +266,19 @@ std::string rule_shapes_svg(const rule_shapes_plot& plot)
 {
     const double low = std::fmin(plot.a, plot.b);
     const double high = std::fmax(plot.a, plot.b);
-    const double height =
-        first_panel_top + 5 * (panel_height + panel_gap) - panel_gap + 40;
+    std::vector<std::size_t> panels;
+    for (std::size_t i = 0; i < every_rule.size(); ++i) {
+        if (!plot.only || *plot.only == every_rule[i]) {
+            panels.push_back(i);
+        }
+    }
+    const double height = first_panel_top +
+                          static_cast<double>(panels.size()) * (panel_height + panel_gap) -
+                          panel_gap + 40;
     svg_document svg(picture_width, static_cast<int>(height));
     svg.rect(0, 0, picture_width, height, "fill=\"#ffffff\"");
     svg.text({picture_width / 2.0, 30},
-             "Reguły obok siebie: y = |sin x| od " +
+             std::string(plot.only ? "" : "Reguły obok siebie: ") + "y = |sin x| od " +
                  limit_label(plot.a, plot.typed ? &plot.typed->a : nullptr) + " do " +
                  limit_label(plot.b, plot.typed ? &plot.typed->b : nullptr) + ", n = " +
                  label_number(plot.n),
@@ -282,10 +289,12 @@ std::string rule_shapes_svg(const rule_shapes_plot& plot)
     const bool drawn = plot.n <= most_drawn_subintervals && low < high &&
                        std::floor(plot.n) == plot.n && plot.n >= 1;
     const double h = (plot.b - plot.a) / plot.n;
-    for (std::size_t i = 0; i < every_rule.size(); ++i) {
+    for (std::size_t place = 0; place < panels.size(); ++place) {
+        const std::size_t i = panels[place];
         const rule which = every_rule[i];
         const rule_result& r = plot.rules[i];
-        const plot_area area{panel_left, first_panel_top + i * (panel_height + panel_gap),
+        const plot_area area{panel_left,
+                             first_panel_top + static_cast<double>(place) * (panel_height + panel_gap),
                              panel_width, panel_height};
         const linear_scale to_x(low, high, area.left, area.right());
         const linear_scale to_y(0.0, top_value, area.bottom(), area.top);

@@ -63,7 +63,8 @@ Module['readFile'] = function (path) {
 Module['FS'] = FS;
 
 // The page's run of its three fields' texts: an object with `refused`
-// (a message for each field at fault) or `results` and both pictures.
+// (a message for each field at fault) or `results`, the rules side by side,
+// a short run's steps, both pictures and each rule's.
 // onProgress(samplesDone, samplesInAll) is called as the sums go on.
 Module['pageRun'] = function (a, b, n, onProgress) {
   var texts = [a, b, n].map(calkowanieCString);

@@ -6,10 +6,12 @@
 #include "calkowanie/calkowanie.hpp"
 #include "calkowanie/command_line.hpp"
 #include "calkowanie/json_object.hpp"
+#include "calkowanie/loop_steps.hpp"
 #include "calkowanie/messages.hpp"
 #include "calkowanie/midpoint_run.hpp"
 #include "calkowanie/number_format.hpp"
 #include "calkowanie/plot_output.hpp"
+#include "calkowanie/rules.hpp"
 #include "calkowanie/run_facts.hpp"
 #include "calkowanie/run_refusal.hpp"
 #include "calkowanie/table_run.hpp"
@@ -18,6 +20,7 @@
 #include <emscripten/emscripten.h>
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <exception>
@@ -109,10 +112,76 @@ std::string refused(const std::optional<std::string> (&fields)[3])
     return out.str();
 }
 
+// The loop's steps of a run short enough for a student to follow row by
+// row: every row, as --steps lists them (no rows left out); nothing for a
+// longer run.
+std::optional<loop_steps> steps_to_follow(const midpoint_run& run)
+{
+    if (run.loop_samples() > 2 * steps_rows_each_end) {
+        return std::nullopt;
+    }
+    walk_refusal why = walk_refusal::none;
+    loop_steps steps = walk_loop(run.a(), run.b(), run.n(), steps_rows_each_end, why);
+    if (why != walk_refusal::none) {
+        return std::nullopt;
+    }
+    return steps;
+}
+
+// The rules side by side as the page shows them: each rule's value with
+// the digits that tell it from the area, its error and bound, or the reason
+// it gives none.
+void shown_rules(json_object& answer, const std::array<rule_result, 5>& rules, double area)
+{
+    const number_format plain;
+    json_object shown = answer.object("rules");
+    for (const rule_result& r : rules) {
+        json_object one = shown.object(rule_key(r.which));
+        if (r.refused()) {
+            one.text("reason", refusal_text(r.refusal));
+            continue;
+        }
+        const double value = r.value.to_double();
+        shown_value(one, "value", value, telling_apart(value, area, plain));
+        shown_value(one, "error", r.error.to_double(), plain);
+        shown_value(one, "error_bound", r.error_bound, plain);
+    }
+}
+
+// A short run's steps as the page lists them: h, x_0 and a row a sample,
+// each number as its shortest text.
+std::string shown_steps(const loop_steps& steps)
+{
+    std::ostringstream out;
+    {
+        json_object shown(out);
+        shown.text("step", shortest_text(steps.step));
+        shown.text("first_point", shortest_text(steps.first_point));
+        std::string rows = "[";
+        std::vector<loop_step> all = steps.first_rows;
+        all.insert(all.end(), steps.last_rows.begin(), steps.last_rows.end());
+        for (const loop_step& s : all) {
+            std::ostringstream row;
+            {
+                json_object one(row);
+                one.text("k", std::to_string(s.k));
+                one.text("x", shortest_text(s.x));
+                one.text("f", shortest_text(s.f));
+                one.text("term", shortest_text(s.term));
+                one.text("sum", shortest_text(s.sum));
+            }
+            rows += (rows.size() > 1 ? ", " : "") + row.str();
+        }
+        shown.json("rows", rows + "]");
+    }
+    return out.str();
+}
+
 // The page's run: the three answers read and checked as the console checks
 // them, then the runs of `calkowanie --table` (1, 10, 100, ... and n) as the
 // console runs them, the last one's values as the --error report shows them,
-// the console's JSON of the last run and of the table, and both pictures.
+// the console's JSON of the last run (with --rules, and --steps for a short
+// run) and of the table, both pictures and each rule's picture.
 std::string page_run(std::string_view a_text, std::string_view b_text, std::string_view n_text)
 {
     using messages::asked;
@@ -161,6 +230,8 @@ std::string page_run(std::string_view a_text, std::string_view b_text, std::stri
     const double area = run.area.to_double();
     const number_format plain;
     const number_format side_by_side = telling_apart(run.estimate, area, plain);
+    const std::array<rule_result, 5> rules = every_rule_value(request.a, request.b, request.n);
+    const std::optional<loop_steps> steps = steps_to_follow(runs.back());
     std::ostringstream out;
     {
         json_object answer(out);
@@ -177,13 +248,25 @@ std::string page_run(std::string_view a_text, std::string_view b_text, std::stri
                 shown_value(results, "overhang", run.bound.overhang.to_double(), plain);
             }
         }
+        shown_rules(answer, rules, area);
+        if (steps) {
+            answer.json("steps", shown_steps(*steps));
+        }
         answer.text("a", shortest_text(request.a));
         answer.text("b", shortest_text(request.b));
         answer.text("n", count_text(request.n));
-        answer.json("report", run_json(run));
+        {
+            // The console's own object, its rules' reasons spelled as there.
+            const spelling_for_call console(messages::spelling::console);
+            answer.json("report", run_json(run, &rules, steps ? &*steps : nullptr));
+        }
         answer.json("table", table_json(table.rows));
         answer.text("rectangles", rectangles_picture(run, runs.back(), request.typed));
         answer.text("errors", errors_picture(table.rows, request.typed));
+        json_object pictures = answer.object("rule_pictures");
+        for (const rule which : every_rule) {
+            pictures.text(rule_key(which), rule_shapes_picture(run, rules, request.typed, which));
+        }
     }
     return out.str();
 }
@@ -261,7 +344,8 @@ EMSCRIPTEN_KEEPALIVE std::size_t web_output_size(int which)
 
 // The page's run on the three fields' texts (UTF-8, NUL-terminated); its
 // answer, JSON, is left for web_output(3): {"refused": {field: message}},
-// {"results": ..., "rectangles": svg, "errors": svg, ...}, or {"failed": why}.
+// {"results": ..., "rules": ..., "steps": ... (a short run's), "rectangles":
+// svg, "errors": svg, "rule_pictures": {rule: svg}, ...}, or {"failed": why}.
 EMSCRIPTEN_KEEPALIVE void web_page_run(const char* a, const char* b, const char* n)
 {
     calkowanie::run_page(a, b, n);

@@ -26,6 +26,7 @@
   const images = {
     rectangles: { img: byId('obraz-prostokaty'), link: byId('pobierz-prostokaty') },
     errors: { img: byId('obraz-bledy'), link: byId('pobierz-bledy') },
+    rule: { img: byId('obraz-reguly'), link: byId('pobierz-regule') },
   };
 
   // A run whose progress line foresees more than this many seconds is
@@ -362,6 +363,8 @@
     pictures.hidden = false;
     showPicture('rectangles', answer.rectangles);
     showPicture('errors', answer.errors);
+    // The rules' table, the steps and the chosen rule's picture (reguly.js).
+    pageRules.show(answer, function (svg) { showPicture('rule', svg); });
     summary.textContent = 'Wynik: przybliżenie ' + answer.results.estimate.text + ', błąd '
       + answer.results.error.text + '.';
   }

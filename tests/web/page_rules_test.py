@@ -6,7 +6,7 @@
   * the table under the results shows the five rules in their order, each
     value, error and bound the native program's (--json --rules) bit for
     bit, and a rule that cannot take the count the native reason, in real
-    letters;
+    letters; where the rules would take seconds, a sentence says so;
   * the rule chosen beside the fields is the one drawn: each choice draws
     another picture (its pixels differ from every other rule's), choosing a
     rule again draws it again the same, and the table marks the chosen row;
@@ -70,6 +70,17 @@ def check_rules_table(driver, program, base):
                   f"{case}: {row['rule']} holds {shown}, the native program's {want}")
         chosen = [row["rule"] for row in rows if row["chosen"]]
         check(chosen == ["midpoint"], f"{case}: rows marked chosen {chosen}")
+        check(visible(driver, "reguly-tabela") and visible(driver, "obraz-reguly")
+              and not visible(driver, "reguly-brak"), f"{case}: the rules or their picture hidden")
+    # A million stretches between multiples of pi, each with points: the
+    # rules would take seconds, so the page says so in their place, and the
+    # next run shows them again.
+    for case, shown in ((("0", "1e7", "1e6"), False), (("0", "pi", "4"), True)):
+        open_with(driver, base, *case)
+        check(visible(driver, "reguly-tabela") == shown and visible(driver, "obraz-reguly") == shown
+              and visible(driver, "reguly-brak") != shown,
+              f"{case}: the rules shown {visible(driver, 'reguly-tabela')}, their picture "
+              f"{visible(driver, 'obraz-reguly')}, the sentence {visible(driver, 'reguly-brak')}")
 
 
 def picture_after(driver, before):

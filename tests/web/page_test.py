@@ -301,7 +301,7 @@ def check_page(driver, program, base):
     wait_for(driver, "return document.getElementById('n-komunikat').textContent", "refusals")
     check(message(driver, "a").startswith('błąd: początek przedziału: "<script>window.zle=1</script>"'),
           f"the markup in the address is shown as {message(driver, 'a')!r}")
-    check(driver.execute_script("return document.scripts.length === 2 && window.zle === undefined"),
+    check(driver.execute_script("return document.scripts.length === 3 && window.zle === undefined"),
           "the address's markup was taken as markup")
     check_refusal(driver, program, "n", ["0", "pi", "1e400"])
 

@@ -336,7 +336,11 @@ PAGE_CASES = [("0.002067747872088631", "0.10120869122153876", "2299"),
               # The rules and the loop's steps: an odd count Simpson's rule
               # refuses, the last count whose steps are listed and the first
               # that is not, and a kink inside.
-              ("0", "pi", "5"), ("0", "pi", "20"), ("0", "pi", "21"), ("1", "5", "4")]
+              ("0", "pi", "5"), ("0", "pi", "20"), ("0", "pi", "21"), ("1", "5", "4"),
+              ("0", "1e7", "1e6")]
+# Runs whose rules the page leaves out: a million stretches between
+# multiples of pi, each with points in it, would keep it busy for seconds.
+PAGE_CASES_WITHOUT_RULES = {("0", "1e7", "1e6")}
 # The page's values and the --error report's lines that show them.
 PAGE_LINES = {"estimate": "przyblizenie", "area": "pole dokladne", "error": "blad bezwzgledny",
               "method_error": "blad metody", "method_error_bound": "ograniczenie bledu metody",
@@ -370,8 +374,9 @@ def check_page(module, program):
         # where the run is short enough to follow by hand (at most 20
         # samples), as --steps lists them.
         short = json.loads(native_run(program, ["--json", "--error", "--", *case])[1])["samples"] <= 20
-        _, report, _ = native_run(program, ["--json", "--error", "--rules", *(["--steps"] if short else []),
-                                            "--", *case])
+        with_rules = case not in PAGE_CASES_WITHOUT_RULES
+        _, report, _ = native_run(program, ["--json", "--error", *(["--rules"] if with_rules else []),
+                                            *(["--steps"] if short else []), "--", *case])
         _, table, _ = native_run(program, ["--json", "--table", "--", *case])
         report = json.loads(report)
         check_page_rules(answer, report, shown)
@@ -394,8 +399,12 @@ def check_page_rules(answer, report, shown):
     estimate."""
     rules = answer.get("rules", {})
     native_rules = report.get("rules", {})
-    if list(rules) != ["left", "right", "midpoint", "trapezoid", "simpson"]:
-        fail(f"page {shown}: rules {list(rules)}")
+    every = ["left", "right", "midpoint", "trapezoid", "simpson"]
+    if "rules" not in report:
+        if "rules" in answer or "rule_pictures" in answer:
+            fail(f"page {shown}: rules worked out, {list(rules)}, where they take too long")
+    elif list(rules) != every or list(answer.get("rule_pictures", {})) != every:
+        fail(f"page {shown}: rules {list(rules)}, pictures {list(answer.get('rule_pictures', {}))}")
     for key, rule in rules.items():
         native = native_rules.get(key, {})
         if "reason" in rule:

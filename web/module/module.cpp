@@ -21,9 +21,11 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <exception>
+#include <numbers>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -126,6 +128,21 @@ std::optional<loop_steps> steps_to_follow(const midpoint_run& run)
         return std::nullopt;
     }
     return steps;
+}
+
+// The rules are worked out a stretch between multiples of pi at a time,
+// and a stretch with points in it costs microseconds: beyond this many the
+// page leaves the rules out, rather than keep its worker busy for seconds
+// with no progress to show (the console's --rules works them out all the
+// same).
+constexpr double most_rule_stretches = 1e5;
+
+std::optional<std::array<rule_result, 5>> quick_rules(double a, double b, double n)
+{
+    if (!(std::min(n, std::fabs(b - a) / std::numbers::pi) <= most_rule_stretches)) {
+        return std::nullopt;
+    }
+    return every_rule_value(a, b, n);
 }
 
 // The rules side by side as the page shows them: each rule's value with
@@ -231,7 +248,8 @@ std::string page_run(std::string_view a_text, std::string_view b_text, std::stri
     const double area = run.area.to_double();
     const number_format plain;
     const number_format side_by_side = telling_apart(run.estimate, area, plain);
-    const std::array<rule_result, 5> rules = every_rule_value(request.a, request.b, request.n);
+    const std::optional<std::array<rule_result, 5>> rules =
+        quick_rules(request.a, request.b, request.n);
     const std::optional<loop_steps> steps = steps_to_follow(runs.back());
     std::ostringstream out;
     {
@@ -249,7 +267,9 @@ std::string page_run(std::string_view a_text, std::string_view b_text, std::stri
                 shown_value(results, "overhang", run.bound.overhang.to_double(), plain);
             }
         }
-        shown_rules(answer, rules, area);
+        if (rules) {
+            shown_rules(answer, *rules, area);
+        }
         if (steps) {
             answer.json("steps", shown_steps(*steps));
         }
@@ -259,14 +279,20 @@ std::string page_run(std::string_view a_text, std::string_view b_text, std::stri
         {
             // The console's own object, its rules' reasons spelled as there.
             const spelling_for_call console(messages::spelling::console);
-            answer.json("report", run_json(run, &rules, steps ? &*steps : nullptr));
+            answer.json("report",
+                        run_json(run, rules ? &*rules : nullptr, steps ? &*steps : nullptr));
         }
         answer.json("table", table_json(table.rows));
-        answer.text("rectangles", rectangles_picture(run, runs.back(), request.typed, picture_width));
+        answer.text("rectangles",
+                    rectangles_picture(run, runs.back(), request.typed, picture_width));
         answer.text("errors", errors_picture(table.rows, request.typed, picture_width));
-        json_object pictures = answer.object("rule_pictures");
-        for (const rule which : every_rule) {
-            pictures.text(rule_key(which), rule_shapes_picture(run, rules, request.typed, which, picture_width));
+        if (rules) {
+            json_object pictures = answer.object("rule_pictures");
+            for (const rule which : every_rule) {
+                pictures.text(rule_key(which),
+                              rule_shapes_picture(run, *rules, request.typed, which,
+                                                  picture_width));
+            }
         }
     }
     return out.str();
@@ -345,8 +371,9 @@ EMSCRIPTEN_KEEPALIVE std::size_t web_output_size(int which)
 
 // The page's run on the three fields' texts (UTF-8, NUL-terminated); its
 // answer, JSON, is left for web_output(3): {"refused": {field: message}},
-// {"results": ..., "rules": ..., "steps": ... (a short run's), "rectangles":
-// svg, "errors": svg, "rule_pictures": {rule: svg}, ...}, or {"failed": why}.
+// {"results": ..., "rules": ... (unless too long to work out), "steps": ...
+// (a short run's), "rectangles": svg, "errors": svg, "rule_pictures":
+// {rule: svg} (with the rules), ...}, or {"failed": why}.
 // The pictures are drawn for picture_width pixels (0: as --plot draws them).
 EMSCRIPTEN_KEEPALIVE void web_page_run(const char* a, const char* b, const char* n,
                                        int picture_width)

@@ -15,6 +15,10 @@ var pageRules = (function () {
   const formulas = byId('kroki-wzory');
   const chosenName = byId('regula-nazwa');
   const ruleImage = byId('obraz-reguly');
+  const ruleTable = byId('reguly-tabela');
+  const ruleNotes = byId('reguly-opis');
+  const noRules = byId('reguly-brak');
+  const ruleFigure = byId('rysunek-reguly');
   const stepParts = ['k', 'x', 'f', 'term', 'sum'];
   const ruleParts = ['value', 'error', 'error_bound'];
 
@@ -32,8 +36,17 @@ var pageRules = (function () {
     return made;
   }
 
-  // The rules in the order of the choice's options, which name them.
+  // The rules in the order of the choice's options, which name them; none
+  // where the module left them out, as too long to work out.
   function showRules(rules) {
+    for (const part of [ruleTable, ruleNotes, ruleFigure]) {
+      part.hidden = !rules;
+    }
+    noRules.hidden = Boolean(rules);
+    if (!rules) {
+      ruleRows.replaceChildren();
+      return;
+    }
     ruleRows.replaceChildren(...Array.from(choice.options).map(function (option) {
       const rule = rules[option.value];
       const row = document.createElement('tr');
@@ -75,7 +88,7 @@ var pageRules = (function () {
   }
 
   function showChosen() {
-    if (!last) {
+    if (!last || !last.answer.rule_pictures) {
       return;
     }
     const name = choice.options[choice.selectedIndex].textContent;

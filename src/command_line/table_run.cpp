@@ -28,10 +28,11 @@ std::string table_json(const std::vector<run_facts>& rows)
 
 std::string rule_shapes_picture(const run_facts& facts, const std::array<rule_result, 5>& rules,
                                 const std::optional<typed_limits>& typed,
-                                std::optional<rule> only)
+                                std::optional<rule> only, int width)
 {
     rule_shapes_plot plot = rule_shapes_of(facts.a, facts.b, facts.n, rules, typed);
     plot.only = only;
+    plot.width = width;
     return rule_shapes_svg(plot);
 }
 

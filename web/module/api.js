@@ -65,12 +65,14 @@ Module['FS'] = FS;
 // The page's run of its three fields' texts: an object with `refused`
 // (a message for each field at fault) or `results`, the rules side by side,
 // a short run's steps, both pictures and each rule's.
-// onProgress(samplesDone, samplesInAll) is called as the sums go on.
-Module['pageRun'] = function (a, b, n, onProgress) {
+// onProgress(samplesDone, samplesInAll) is called as the sums go on.  The
+// pictures are drawn for pictureWidth pixels, or as --plot draws them
+// without it.
+Module['pageRun'] = function (a, b, n, onProgress, pictureWidth) {
   var texts = [a, b, n].map(calkowanieCString);
   Module['onPageProgress'] = onProgress;
   try {
-    _web_page_run(texts[0], texts[1], texts[2]);
+    _web_page_run(texts[0], texts[1], texts[2], Math.round(pictureWidth || 0));
     return JSON.parse(calkowanieOutput(3));
   } finally {
     Module['onPageProgress'] = null;

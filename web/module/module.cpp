@@ -199,7 +199,8 @@ std::string shown_steps(const loop_steps& steps)
 // console runs them, the last one's values as the --error report shows them,
 // the console's JSON of the last run (with --rules, and --steps for a short
 // run) and of the table, both pictures and each rule's picture.
-std::string page_run(std::string_view a_text, std::string_view b_text, std::string_view n_text)
+std::string page_run(std::string_view a_text, std::string_view b_text, std::string_view n_text,
+                     int picture_width)
 {
     using messages::asked;
     const field_answer fields[] = {read_field(a_text, asked::lower_limit),
@@ -282,13 +283,15 @@ std::string page_run(std::string_view a_text, std::string_view b_text, std::stri
                         run_json(run, rules ? &*rules : nullptr, steps ? &*steps : nullptr));
         }
         answer.json("table", table_json(table.rows));
-        answer.text("rectangles", rectangles_picture(run, runs.back(), request.typed));
-        answer.text("errors", errors_picture(table.rows, request.typed));
+        answer.text("rectangles",
+                    rectangles_picture(run, runs.back(), request.typed, picture_width));
+        answer.text("errors", errors_picture(table.rows, request.typed, picture_width));
         if (rules) {
             json_object pictures = answer.object("rule_pictures");
             for (const rule which : every_rule) {
                 pictures.text(rule_key(which),
-                              rule_shapes_picture(run, *rules, request.typed, which));
+                              rule_shapes_picture(run, *rules, request.typed, which,
+                                                  picture_width));
             }
         }
     }
@@ -318,11 +321,11 @@ const std::string& output(int which)
     return which == 1 ? command_output : which == 2 ? command_errors : page_answer;
 }
 
-void run_page(const char* a, const char* b, const char* n)
+void run_page(const char* a, const char* b, const char* n, int picture_width)
 {
     const spelling_for_call letters(messages::spelling::letters);
     try {
-        page_answer = page_run(a, b, n);
+        page_answer = page_run(a, b, n, picture_width);
     } catch (const std::exception& failure) {
         std::ostringstream out;
         json_object(out).text("failed", failure.what());
@@ -371,9 +374,11 @@ EMSCRIPTEN_KEEPALIVE std::size_t web_output_size(int which)
 // {"results": ..., "rules": ... (unless too long to work out), "steps": ...
 // (a short run's), "rectangles": svg, "errors": svg, "rule_pictures":
 // {rule: svg} (with the rules), ...}, or {"failed": why}.
-EMSCRIPTEN_KEEPALIVE void web_page_run(const char* a, const char* b, const char* n)
+// The pictures are drawn for picture_width pixels (0: as --plot draws them).
+EMSCRIPTEN_KEEPALIVE void web_page_run(const char* a, const char* b, const char* n,
+                                       int picture_width)
 {
-    calkowanie::run_page(a, b, n);
+    calkowanie::run_page(a, b, n, picture_width);
 }
 
 }  // extern "C"

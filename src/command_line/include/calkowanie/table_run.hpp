@@ -50,9 +50,9 @@ std::string table_json(const std::vector<run_facts>& rows);
 std::string refusal_text(rule_refusal refusal);
 
 // The picture of `--rules --plot` for one run, as SVG text; with `only`,
-// that rule's panel alone.
+// that rule's panel alone; drawn for `width` pixels (0: the console's).
 std::string rule_shapes_picture(const run_facts& facts, const std::array<rule_result, 5>& rules,
                                 const std::optional<typed_limits>& typed,
-                                std::optional<rule> only);
+                                std::optional<rule> only, int width = 0);
 
 }  // namespace calkowanie

@@ -19,6 +19,7 @@ struct rules_plot {
     // One row a count, the rules in the order of every_rule.
     std::vector<std::array<rule_result, 5>> rows;
     std::optional<typed_limits> typed;
+    int width = 0;  // the width it is drawn for; 0: the console's
 };
 
 // An SVG 1.1 document.  Each rule's |error| is a series of markers joined
@@ -56,6 +57,7 @@ struct rule_shapes_plot {
     std::array<std::string, 5> reasons;
     std::optional<typed_limits> typed;
     std::optional<rule> only;
+    int width = 0;  // the width it is drawn for; 0: the console's
 };
 
 std::string rule_shapes_svg(const rule_shapes_plot& plot);

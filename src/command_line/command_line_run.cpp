@@ -183,9 +183,6 @@ std::optional<std::string> sum_rows(estimator& integrator, const command_line_re
     return std::nullopt;
 }
 
-// Rows of a loop's steps kept at each end of a long run.
-constexpr std::uint64_t steps_rows_each_end = 10;
-
 // --rules in --table: the rules at each row's count (none without it).
 std::vector<rules_row> rules_of_rows(const command_line_request& request,
                                      const std::vector<run_facts>& rows)
@@ -325,12 +322,8 @@ int run_once(const command_io& io, const command_line_request& request,
         request.rules ? std::optional<rules_row>(every_rule_value(request.a, request.b, request.n))
                       : std::nullopt;
     if (request.json) {
-        json_extras extras = rules ? rules_json(*rules, nullptr) : json_extras{};
-        if (steps) {
-            const json_extras more = steps_json(*steps);
-            extras.insert(extras.end(), more.begin(), more.end());
-        }
-        write_run_json(io.out, facts, style, request.tolerance, extras);
+        write_run_json(io.out, facts, style, request.tolerance,
+                       run_extras_json(rules ? &*rules : nullptr, steps ? &*steps : nullptr));
     } else {
         write_run_text(io.out, facts, style, request.tolerance);
         if (rules) {
@@ -345,10 +338,8 @@ int run_once(const command_io& io, const command_line_request& request,
         return status;
     }
     if (rules) {
-        rule_shapes_plot plot{request.a, request.b, request.n, *rules, {}, request.typed};
-        for (std::size_t i = 0; i < rules->size(); ++i) {
-            plot.reasons[i] = refusal_words((*rules)[i].refusal);
-        }
+        const rule_shapes_plot plot =
+            rule_shapes_of(request.a, request.b, request.n, *rules, request.typed);
         return write_picture(io, write_rule_shapes_picture(request.plot, plot), status);
     }
     return write_picture(io, write_rectangles_picture(request.plot, facts, run, request.typed),

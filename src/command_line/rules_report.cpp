@@ -233,4 +233,24 @@ json_extras steps_json(const loop_steps& steps)
             {"steps_left_out", std::to_string(steps.left_out)}};
 }
 
+json_extras run_extras_json(const rules_row* rules, const loop_steps* steps)
+{
+    json_extras extras = rules != nullptr ? rules_json(*rules, nullptr) : json_extras{};
+    if (steps != nullptr) {
+        const json_extras more = steps_json(*steps);
+        extras.insert(extras.end(), more.begin(), more.end());
+    }
+    return extras;
+}
+
+rule_shapes_plot rule_shapes_of(double a, double b, double n, const rules_row& rules,
+                                const std::optional<typed_limits>& typed)
+{
+    rule_shapes_plot plot{a, b, n, rules, {}, typed, std::nullopt};
+    for (std::size_t i = 0; i < rules.size(); ++i) {
+        plot.reasons[i] = refusal_words(rules[i].refusal);
+    }
+    return plot;
+}
+
 }  // namespace calkowanie

@@ -4,11 +4,15 @@
 
 #include "calkowanie/loop_steps.hpp"
 #include "calkowanie/number_format.hpp"
+#include "calkowanie/plot_rules.hpp"
 #include "calkowanie/rules.hpp"
+#include "calkowanie/table_run.hpp"
+#include "calkowanie/typed_limits.hpp"
 #include "report.hpp"
 
 #include <array>
 #include <iosfwd>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,11 +21,10 @@ namespace calkowanie {
 using rules_row = std::array<rule_result, 5>;
 
 // The rule's name at the console ("lewa", "trapezow"), and why it gives no
-// value for a count: with real letters (for the pictures), and as the
-// console (or the page) spells it.
+// value for a count with real letters (for the pictures); refusal_text
+// (table_run.hpp) spells it as the console or the page does.
 std::string rule_name(rule which);
 std::string refusal_words(rule_refusal refusal);
-std::string refusal_text(rule_refusal refusal);
 
 // One run: a row a rule, its value, error and bound, or its reason.
 void write_rules_text(std::ostream& out, const rules_row& rules, const number_format& numbers);
@@ -38,5 +41,13 @@ void write_rules_table(std::ostream& out, const std::vector<double>& counts,
 // run, and how many rows were left out between them).
 void write_steps_text(std::ostream& out, const loop_steps& steps, const number_format& numbers);
 json_extras steps_json(const loop_steps& steps);
+
+// What --rules and --steps (either may be absent) add to one run's JSON.
+json_extras run_extras_json(const rules_row* rules, const loop_steps* steps);
+
+// One run's picture with --rules --plot: every rule's panel, a refused one
+// saying why.
+rule_shapes_plot rule_shapes_of(double a, double b, double n, const rules_row& rules,
+                                const std::optional<typed_limits>& typed);
 
 }  // namespace calkowanie

@@ -96,20 +96,23 @@ void draw_symbol(svg_document& svg, const legend_entry& entry, double x, double 
     }
 }
 
-void draw_title(svg_document& svg, double centre_x, const std::vector<std::string>& lines)
+void draw_title(svg_document& svg, const picture_frame& frame)
 {
+    const double centre_x = frame.layout.width / 2.0;
+    const double room = frame.layout.width - 20;
     double y = 24;
-    bool first = true;
-    for (const std::string& line : lines) {
-        // Long limits make long lines: smaller letters rather than a cut title.
-        const double wanted = first ? 16 : 14;
-        const double fits = (picture_width - 20) / text_width(line, first ? 1.1 : 1.0);
+    for (std::size_t i = 0; i < frame.title.size(); ++i) {
+        const std::string& line = frame.title[i];
+        const bool bold = i < frame.bold_lines;
+        // Long limits make long lines: smaller letters rather than a cut
+        // title (a wrapped title fits as it is).
+        const double wanted = bold ? 16 : 14;
+        const double fits = room / text_width(line, bold ? 1.1 : 1.0);
         const double size = std::floor(std::min(wanted, fits) * 10) / 10;
         svg.text({centre_x, y}, line,
                  "text-anchor=\"middle\" font-size=\"" + svg_number(size) + "\"" +
-                     (first ? " font-weight=\"bold\" fill=\"#111111\"" : " fill=\"#222222\""));
+                     (bold ? " font-weight=\"bold\" fill=\"#111111\"" : " fill=\"#222222\""));
         y += 22;
-        first = false;
     }
 }
 
@@ -173,7 +176,15 @@ std::vector<axis_tick> round_ticks(double low, double high, int most)
     return ticks;
 }
 
-std::vector<axis_tick> pi_ticks(double low, double high)
+picture_layout layout_of_width(int width)
+{
+    if (width <= 0) {
+        return {};
+    }
+    return {std::clamp(width, narrowest_picture, widest_picture)};
+}
+
+std::vector<axis_tick> pi_ticks(double low, double high, int most)
 {
     constexpr double half_pi = std::numbers::pi / 2;
     const double halves = (high - low) / half_pi;
@@ -181,7 +192,10 @@ std::vector<axis_tick> pi_ticks(double low, double high)
     if (!(halves >= 2 && halves <= 32) || std::max(std::fabs(low), std::fabs(high)) > 200 * half_pi) {
         return {};
     }
-    const long long stride = halves <= 8 ? 1 : halves <= 16 ? 2 : 4;
+    long long stride = 1;
+    while (halves > static_cast<double>(stride) * std::max(most, 1)) {
+        stride *= 2;
+    }
     const long long first =
         static_cast<long long>(std::ceil(low / half_pi / static_cast<double>(stride) - rounding_slack)) * stride;
     std::vector<axis_tick> ticks;
@@ -217,6 +231,35 @@ double text_width(std::string_view text, double size)
     return static_cast<double>(letters) * size * 0.6;
 }
 
+std::vector<std::string> wrap_text(std::string_view text, double font_size, double width)
+{
+    std::vector<std::string> lines;
+    std::string line;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const std::size_t space = std::min(text.find(' ', at), text.size());
+        const std::string_view word = text.substr(at, space - at);
+        const std::string longer = line.empty() ? std::string(word) : line + " " + std::string(word);
+        if (!line.empty() && text_width(longer, font_size) > width) {
+            lines.push_back(line);
+            line = std::string(word);
+        } else {
+            line = longer;
+        }
+        at = space + 1;
+    }
+    if (!line.empty() || lines.empty()) {
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+int ticks_that_fit(double length, int most)
+{
+    constexpr double pixels_per_tick = 50;
+    return std::clamp(static_cast<int>(length / pixels_per_tick), 2, most);
+}
+
 void draw_grid(svg_document& svg, const plot_area& area, const axis& x, const axis& y)
 {
     svg.begin_group(grid_style);
@@ -249,9 +292,10 @@ void draw_axes(svg_document& svg, const plot_area& area, const axis& x, const ax
     for (const axis_tick& tick : x.ticks) {
         // A long label at the end of the axis is moved in, not cut off; one
         // wider than the picture is centred on it.
+        const double width = svg.width();
         const double half = std::min(text_width(tick.label + tick.superscript, 12) / 2 + 2,
-                                     picture_width / 2.0);
-        const svg_point at{std::clamp(x.scale(tick.value), half, picture_width - half),
+                                     width / 2.0);
+        const svg_point at{std::clamp(x.scale(tick.value), half, width - half),
                            area.bottom() + 19};
         if (tick.superscript.empty()) {
             svg.text(at, tick.label, "text-anchor=\"middle\"");
@@ -284,34 +328,99 @@ void define_area_clip(svg_document& svg, const plot_area& area, std::string_view
     svg.raw("</clipPath></defs>\n");
 }
 
-void draw_legend(svg_document& svg, svg_point at, const std::vector<legend_entry>& entries)
+plot_area area_for(const picture_layout& layout, const plot_area& base)
 {
-    double x = at.x;
+    if (layout.console()) {
+        return base;
+    }
+    const double right_margin = picture_width - base.right();
+    const double height = std::clamp(0.45 * layout.width, 260.0, base.height);
+    return {base.left, base.top, layout.width - base.left - right_margin, height};
+}
+
+picture_frame frame_picture(const picture_layout& layout, const plot_area& base,
+                            const std::vector<std::string>& title, double legend_left,
+                            const std::vector<legend_entry>& legend,
+                            const std::vector<std::string>& notes)
+{
+    picture_frame frame;
+    frame.layout = layout;
+    frame.area = area_for(layout, base);
+    frame.legend_at = {legend_left, 72};
+    frame.notes_left = frame.area.left;
+    if (layout.console()) {
+        frame.title = title;
+        frame.legend.push_back(legend);
+        frame.notes = notes;
+        return frame;
+    }
+    // Some room each side: the estimate of text_width is near, not exact.
+    const double room = layout.width - 24;
+    for (std::size_t i = 0; i < title.size(); ++i) {
+        for (std::string& line : wrap_text(title[i], i == 0 ? 16 * 1.1 : 14, room)) {
+            frame.title.push_back(std::move(line));
+        }
+        if (i == 0) {
+            frame.bold_lines = frame.title.size();
+        }
+    }
+    frame.legend_at = {std::min(legend_left, 12.0),
+                       24 + 22 * static_cast<double>(std::max<std::size_t>(frame.title.size(), 2) - 1) + 26};
+    double x = frame.legend_at.x;
+    frame.legend.emplace_back();
+    for (const legend_entry& entry : legend) {
+        const double wide = 28 + text_width(entry.label, 12);
+        if (!frame.legend.back().empty() && x + wide > layout.width - 12) {
+            frame.legend.emplace_back();
+            x = frame.legend_at.x;
+        }
+        frame.legend.back().push_back(entry);
+        x += wide + 22;
+    }
+    frame.area.top = frame.legend_at.y + 20 * static_cast<double>(frame.legend.size() - 1) + 18;
+    frame.notes_left = std::min(frame.area.left, 12.0);
+    for (const std::string& note : notes) {
+        for (std::string& line : wrap_text(note, 12, layout.width - frame.notes_left - 12)) {
+            frame.notes.push_back(std::move(line));
+        }
+    }
+    return frame;
+}
+
+void draw_legend(svg_document& svg, const picture_frame& frame)
+{
     svg.begin_group("font-size=\"12\" fill=\"#222222\"");
-    for (const legend_entry& entry : entries) {
-        draw_symbol(svg, entry, x, at.y);
-        svg.text({x + 28, at.y}, entry.label, "");
-        x += 28 + text_width(entry.label, 12) + 22;
+    double y = frame.legend_at.y;
+    for (const std::vector<legend_entry>& row : frame.legend) {
+        double x = frame.legend_at.x;
+        for (const legend_entry& entry : row) {
+            draw_symbol(svg, entry, x, y);
+            svg.text({x + 28, y}, entry.label, "");
+            x += 28 + text_width(entry.label, 12) + 22;
+        }
+        y += 20;
     }
     svg.end_group();
 }
 
-svg_document start_picture(const plot_area& area, const std::vector<std::string>& title,
-                           std::size_t notes)
+svg_document start_picture(const picture_frame& frame)
 {
-    const double height = area.bottom() + 50 + (notes > 0 ? 10 + 16.0 * static_cast<double>(notes) : 0);
-    svg_document svg(picture_width, static_cast<int>(height));
-    svg.rect(0, 0, picture_width, height, "fill=\"#ffffff\"");
-    draw_title(svg, picture_width / 2.0, title);
+    const std::size_t notes = frame.notes.size();
+    const double height =
+        frame.area.bottom() + 50 + (notes > 0 ? 10 + 16.0 * static_cast<double>(notes) : 0);
+    const int width = frame.layout.width;
+    svg_document svg(width, static_cast<int>(height), frame.layout.superscript_size());
+    svg.rect(0, 0, width, height, "fill=\"#ffffff\"");
+    draw_title(svg, frame);
     return svg;
 }
 
-
-void draw_notes(svg_document& svg, const plot_area& area, const std::vector<std::string>& notes)
+void draw_notes(svg_document& svg, const picture_frame& frame)
 {
-    double y = area.bottom() + 58;
-    for (const std::string& note : notes) {
-        svg.text({area.left, y}, note, "font-size=\"12\" font-style=\"italic\" fill=\"#8a3b00\"");
+    double y = frame.area.bottom() + 58;
+    for (const std::string& note : frame.notes) {
+        svg.text({frame.notes_left, y}, note,
+                 "font-size=\"12\" font-style=\"italic\" fill=\"#8a3b00\"");
         y += 16;
     }
 }

@@ -11,8 +11,29 @@
 
 namespace calkowanie {
 
-// Both pictures are this wide: enough for a slide, small enough for a page.
+// The console's pictures are this wide: enough for a slide, small enough
+// for a page.
 inline constexpr int picture_width = 820;
+
+// The width a picture is drawn for.  At the console's width a picture is
+// laid out as it always was; at any other (the page asks for its box's) the
+// letters keep their size, none smaller than 12 px, and the picture makes
+// room instead: fewer ticks, and title, legend and notes wrapped, so that a
+// phone shows them as large as its small print.
+struct picture_layout {
+    int width = picture_width;
+
+    bool console() const { return width == picture_width; }
+    double superscript_size() const { return console() ? 10 : 12; }
+};
+
+// Narrower than this a plot has no room left for its data.
+inline constexpr int narrowest_picture = 240;
+inline constexpr int widest_picture = 4000;
+
+// A layout `width` wide, held to the widths a picture can take; 0 or less
+// is the console's.
+picture_layout layout_of_width(int width);
 
 // Where the data are drawn, in pixels of the picture (y grows downwards).
 struct plot_area {
@@ -54,7 +75,9 @@ std::vector<axis_tick> round_ticks(double low, double high, int most);
 
 // Ticks at multiples of pi/2, pi or 2pi, labelled "π/2", "π", "-2π"..., when
 // [low, high] spans one to sixteen half-turns of pi near zero; otherwise none.
-std::vector<axis_tick> pi_ticks(double low, double high);
+// About `most` ticks at most: with more half-turns a tick stands at every
+// second (fourth...) one.
+std::vector<axis_tick> pi_ticks(double low, double high, int most = 8);
 
 // Ticks at the decades first..last, labelled 10 to the power; when there are
 // more than `most_labels`, only every second (third...) one is labelled.
@@ -64,6 +87,14 @@ std::vector<axis_tick> decade_ticks(int first, int last, int most_labels);
 // out labels that must not overlap.  The text is UTF-8: a letter of several
 // bytes (ł, π, ²) is as wide as any other.
 double text_width(std::string_view text, double font_size = 13);
+
+// The text in lines no wider than `width` at `font_size`, broken at spaces;
+// a word wider than that keeps a line of its own.
+std::vector<std::string> wrap_text(std::string_view text, double font_size, double width);
+
+// How many labelled ticks fit along `length` pixels, `most` at most: a label
+// of a few letters and the gap between two.
+int ticks_that_fit(double length, int most);
 
 struct axis {
     const std::vector<axis_tick>& ticks;
@@ -87,17 +118,42 @@ struct legend_entry {
     std::string label;
 };
 
-// The entries in one row from `at` rightwards.
-void draw_legend(svg_document& svg, svg_point at, const std::vector<legend_entry>& entries);
+// Where a picture's parts go for its layout: the title lines (the first
+// `bold_lines` of them in bold), the legend's rows, the plot area under them
+// and the notes' lines under the axes.  At the console's width the title is
+// two lines and the legend one row, each line made smaller when too long,
+// and the area is `base`; at any other the lines are wrapped and the area is
+// as wide as the picture leaves it and moved down below them.
+struct picture_frame {
+    picture_layout layout;
+    plot_area area;
+    std::vector<std::string> title;
+    std::size_t bold_lines = 1;
+    std::vector<std::vector<legend_entry>> legend;
+    svg_point legend_at;
+    std::vector<std::string> notes;
+    double notes_left = 0;
+};
 
-// A picture on a white page with the title lines above the plot (the first
-// in bold), as tall as the area below it needs: the axes, and the notes.
-svg_document start_picture(const plot_area& area, const std::vector<std::string>& title,
-                           std::size_t notes);
+// `base`'s margins, for the layout's width: as wide as the picture leaves
+// it, and less tall on a narrow one.
+plot_area area_for(const picture_layout& layout, const plot_area& base);
 
-// Notes about what the picture leaves out or simplifies, one per line, under
-// the x axis title.
-void draw_notes(svg_document& svg, const plot_area& area, const std::vector<std::string>& notes);
+picture_frame frame_picture(const picture_layout& layout, const plot_area& base,
+                            const std::vector<std::string>& title, double legend_left,
+                            const std::vector<legend_entry>& legend,
+                            const std::vector<std::string>& notes);
+
+// A picture on a white page with the title above the plot, as tall as the
+// area below it needs: the axes, and the notes.
+svg_document start_picture(const picture_frame& frame);
+
+// The legend's entries, row by row.
+void draw_legend(svg_document& svg, const picture_frame& frame);
+
+// Notes about what the picture leaves out or simplifies, under the x axis
+// title.
+void draw_notes(svg_document& svg, const picture_frame& frame);
 
 // A number for a label or title: the shortest text that reads back as the
 // same double, or `digits` significant digits; exponents written "1e8",

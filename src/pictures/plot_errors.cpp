@@ -8,8 +8,6 @@ namespace calkowanie {
 
 namespace {
 
-constexpr plot_area area = errors_area;
-
 // Room around the outer points, in decades, so no marker is cut in half.
 constexpr double decade_margin = 0.25;
 
@@ -158,18 +156,35 @@ std::optional<std::size_t> crossover(const series& method, const series& roundin
     return std::nullopt;
 }
 
-void draw_crossover(svg_document& svg, double count, double log_count, const scales& to)
+void draw_crossover(svg_document& svg, const plot_area& area, bool console, double count,
+                    double log_count, const scales& to)
 {
     const double x = to.x(log_count);
     svg.begin_group("id=\"crossover\"");
     svg.line({x, area.top}, {x, area.bottom()},
              "stroke=\"#444444\" stroke-width=\"1\" stroke-dasharray=\"2,3\"");
     const std::string label = "od n = " + label_number(count) + " przeważa zaokrąglenie";
-    // Beside the line, on whichever side has room.
-    const bool room_right = x + 6 + text_width(label, 12) <= area.right() - 4;
-    svg.text({room_right ? x + 6 : x - 6, area.top + 16}, label,
-             std::string("font-size=\"12\" fill=\"#222222\" text-anchor=\"") +
-                 (room_right ? "start" : "end") + "\"");
+    if (console) {
+        // Beside the line, on whichever side has room.
+        const bool room_right = x + 6 + text_width(label, 12) <= area.right() - 4;
+        svg.text({room_right ? x + 6 : x - 6, area.top + 16}, label,
+                 std::string("font-size=\"12\" fill=\"#222222\" text-anchor=\"") +
+                     (room_right ? "start" : "end") + "\"");
+    } else {
+        // In lines as wide as the area has room for, moved in from its edge.
+        const std::vector<std::string> lines = wrap_text(label, 12, area.width - 8);
+        double widest = 0;
+        for (const std::string& line : lines) {
+            widest = std::max(widest, text_width(line, 12));
+        }
+        const bool room_right = x + 6 + widest <= area.right() - 4;
+        const double left = room_right ? x + 6 : std::max(area.left + 4, x - 6 - widest);
+        double y = area.top + 16;
+        for (const std::string& line : lines) {
+            svg.text({left, y}, line, "font-size=\"12\" fill=\"#222222\"");
+            y += 15;
+        }
+    }
     svg.end_group();
 }
 
@@ -195,7 +210,7 @@ std::vector<std::string> title_lines(const error_plot& plot)
 
 }  // namespace
 
-std::string errors_svg(const error_plot& plot)
+std::string errors_svg(const error_plot& plot, const picture_layout& page)
 {
     std::vector<double> method_left_out;
     std::vector<double> rounding_left_out;
@@ -231,21 +246,31 @@ std::string errors_svg(const error_plot& plot)
     const decades y_decades = decades_around(y_low, y_high);
     const double x_from = x_decades.first - decade_margin;
     const double x_to = x_decades.last + decade_margin;
+    // Four entries in a row: short labels, from near the left edge.
+    const picture_frame frame = frame_picture(
+        page, errors_area, title_lines(plot), 24,
+        {{legend_entry::symbol::circle, method_colour, "metoda |suma − pole|"},
+         {legend_entry::symbol::square, rounding_colour, "zaokrąglenia |wynik − suma|"},
+         {legend_entry::symbol::band, total_colour, "razem |wynik − pole|"},
+         {legend_entry::symbol::dashed_line, guide_colour, "nachylenie h²"}},
+        notes);
+    const plot_area& area = frame.area;
     const scales to{linear_scale(x_from, x_to, area.left, area.right()),
                     linear_scale(y_decades.first - decade_margin, y_decades.last + decade_margin,
                                  area.bottom(), area.top)};
-    const std::vector<axis_tick> x_ticks = decade_ticks(x_decades.first, x_decades.last, 12);
+    const std::vector<axis_tick> x_ticks =
+        decade_ticks(x_decades.first, x_decades.last, ticks_that_fit(area.width, 12));
     const std::vector<axis_tick> y_ticks = decade_ticks(y_decades.first, y_decades.last, 12);
     const axis x_axis{x_ticks, to.x, "liczba przedziałów n"};
     const axis y_axis{y_ticks, to.y, "wartość bezwzględna błędu"};
 
-    svg_document svg = start_picture(area, title_lines(plot), notes.size());
+    svg_document svg = start_picture(frame);
     define_area_clip(svg, area, "plot-area");
     draw_grid(svg, area, x_axis, y_axis);
 
     svg.begin_group("clip-path=\"url(#plot-area)\"");
     if (const auto i = crossover(method, rounding)) {
-        draw_crossover(svg, plot.rows[*i].count, method[*i]->log_count, to);
+        draw_crossover(svg, area, page.console(), plot.rows[*i].count, method[*i]->log_count, to);
     }
     // Under its parts: it follows the larger of them, and both must show
     // in their own colours.
@@ -261,13 +286,8 @@ std::string errors_svg(const error_plot& plot)
     svg.end_group();
     draw_axes(svg, area, x_axis, y_axis);
 
-    // Four entries in one row: short labels, from near the left edge.
-    draw_legend(svg, {24, 72},
-                {{legend_entry::symbol::circle, method_colour, "metoda |suma − pole|"},
-                 {legend_entry::symbol::square, rounding_colour, "zaokrąglenia |wynik − suma|"},
-                 {legend_entry::symbol::band, total_colour, "razem |wynik − pole|"},
-                 {legend_entry::symbol::dashed_line, guide_colour, "nachylenie h²"}});
-    draw_notes(svg, area, notes);
+    draw_legend(svg, frame);
+    draw_notes(svg, frame);
     return svg.finish();
 }
 

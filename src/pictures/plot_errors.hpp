@@ -37,6 +37,7 @@ inline constexpr plot_area errors_area{80, 90, 710, 340};
 // n^-2) through the first point of the method's error, and the group
 // "crossover" marks the first count at which the rounding overtakes the
 // method's error.  Ticks are at the decades, labelled 10 to the power.
-std::string errors_svg(const error_plot& plot);
+// `page`: the width it is drawn for (plot_axes.hpp).
+std::string errors_svg(const error_plot& plot, const picture_layout& page = {});
 
 }  // namespace calkowanie

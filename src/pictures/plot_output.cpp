@@ -24,17 +24,17 @@ std::optional<std::string> write_picture(const std::string& file, const std::str
 }  // namespace
 
 std::string rectangles_picture(const run_facts& facts, const midpoint_run& run,
-                               const std::optional<typed_limits>& typed)
+                               const std::optional<typed_limits>& typed, int width)
 {
     rectangles_plot plot{run};
     plot.estimate = facts.estimate;
     plot.true_area = facts.area.to_double();
     plot.typed = typed;
-    return rectangles_svg(plot);
+    return rectangles_svg(plot, layout_of_width(width));
 }
 
 std::string errors_picture(const std::vector<run_facts>& rows,
-                           const std::optional<typed_limits>& typed)
+                           const std::optional<typed_limits>& typed, int width)
 {
     error_plot plot;
     plot.typed = typed;
@@ -45,7 +45,7 @@ std::string errors_picture(const std::vector<run_facts>& rows,
     for (const run_facts& row : rows) {
         plot.rows.push_back({row.n, row.method_error(), row.rounding(), row.error()});
     }
-    return errors_svg(plot);
+    return errors_svg(plot, layout_of_width(width));
 }
 
 std::optional<std::string> write_rectangles_picture(const std::string& file,

@@ -12,18 +12,21 @@ namespace calkowanie {
 
 namespace {
 
-constexpr plot_area area = rectangles_area;
-
 constexpr double half_pi = std::numbers::pi / 2;
 constexpr int curve_samples = 1000;
 // With more half-periods than this the humps are under 8 pixels wide, and a
 // line through a thousand points would show a beat pattern that is not
 // there: the curve is then drawn as its extent in each pixel column.
-constexpr double most_half_periods_for_a_line = area.width / 8;
+double most_half_periods_for_a_line(const plot_area& area)
+{
+    return area.width / 8;
+}
 // Rectangles at least narrowest_rectangle wide fit this many times, and a
 // fractional count adds one more.
-constexpr std::size_t most_rectangles =
-    static_cast<std::size_t>(area.width / narrowest_rectangle) + 2;
+std::size_t most_rectangles(const plot_area& area)
+{
+    return static_cast<std::size_t>(area.width / narrowest_rectangle) + 2;
+}
 
 constexpr const char* rectangle_colour = "#b9dcb0";
 constexpr const char* rectangle_edge = "#3f7a37";
@@ -67,7 +70,7 @@ double largest_height(double low, double high)
 
 // A thousand evenly spaced points, and every kink and crest in the range, so
 // that the line touches zero at multiples of pi and one at the crests.
-std::vector<data_point> curve_line(double low, double high)
+std::vector<data_point> curve_line(double low, double high, double most_half_periods)
 {
     std::vector<double> xs;
     xs.reserve(curve_samples + 100);
@@ -77,7 +80,7 @@ std::vector<data_point> curve_line(double low, double high)
     // Called only for ranges of a few half-periods; the bound on j matters
     // far from zero, where first + j may round back to first.
     const double first = std::ceil(low / half_pi);
-    for (int j = 0; j <= most_half_periods_for_a_line + 1 && (first + j) * half_pi < high; ++j) {
+    for (int j = 0; j <= most_half_periods + 1 && (first + j) * half_pi < high; ++j) {
         xs.push_back((first + j) * half_pi);
     }
     std::sort(xs.begin(), xs.end());
@@ -115,7 +118,8 @@ std::string closed_path(const std::vector<svg_point>& points)
 }
 
 // The lowest and highest |sin x| of each pixel column, as vertical strokes.
-void draw_curve_extent(svg_document& svg, double low, double high, const scales& to)
+void draw_curve_extent(svg_document& svg, const plot_area& area, double low, double high,
+                       const scales& to)
 {
     svg_path_data d;
     const int columns = static_cast<int>(area.width);
@@ -137,8 +141,9 @@ void draw_curve_extent(svg_document& svg, double low, double high, const scales&
 // where it stands above the curve or past b (clipped to that region); and
 // outlined.  Under the rectangles the area under the curve is blue, so
 // what the rectangles miss stays blue.
-void draw_rectangles(svg_document& svg, const std::vector<double>& points, double h,
-                     const scales& to, const std::vector<svg_point>* curve, svg_point end)
+void draw_rectangles(svg_document& svg, const plot_area& area, const std::vector<double>& points,
+                     double h, const scales& to, const std::vector<svg_point>* curve,
+                     svg_point end)
 {
     svg.raw("<defs>\n");
     svg.begin_group("id=\"rectangles\"");
@@ -198,8 +203,8 @@ void draw_samples(svg_document& svg, const std::vector<double>& points, const sc
 
 // Rectangles narrower than a pixel or two: one path whose top, in each pixel
 // column, is the top of the rectangle under the column's middle.
-void draw_band(svg_document& svg, const rectangles_plot& plot, double low, double high,
-               const scales& to)
+void draw_band(svg_document& svg, const plot_area& area, const rectangles_plot& plot,
+               double low, double high, const scales& to)
 {
     const int columns = static_cast<int>(area.width);
     const double base = to.y(0);
@@ -263,7 +268,7 @@ struct layout {
     std::vector<std::string> notes;
 };
 
-layout lay_out(const rectangles_plot& plot)
+layout lay_out(const rectangles_plot& plot, const plot_area& area)
 {
     layout shown;
     const midpoint_run& run = plot.run;
@@ -285,7 +290,7 @@ layout lay_out(const rectangles_plot& plot)
         if (run.stalls()) {
             shown.notes.push_back("krok ginie w zaokrągleniu: pętla stoi w miejscu, nie ma wyniku");
         }
-        if (run.loop_samples() >= most_rectangles) {
+        if (run.loop_samples() >= most_rectangles(area)) {
             shown.band = true;
         } else {
             // The loop's own points, each once.
@@ -301,20 +306,21 @@ layout lay_out(const rectangles_plot& plot)
     return shown;
 }
 
-std::vector<axis_tick> x_ticks_for(double low, double high)
+std::vector<axis_tick> x_ticks_for(const plot_area& area, double low, double high)
 {
-    std::vector<axis_tick> ticks = pi_ticks(low, high);
+    const int most = ticks_that_fit(area.width, 8);
+    std::vector<axis_tick> ticks = pi_ticks(low, high, most);
     if (!ticks.empty()) {
         return ticks;
     }
-    ticks = round_ticks(low, high, 8);
+    ticks = round_ticks(low, high, most);
     // Long labels far from zero need fewer ticks.
     std::size_t longest = 0;
     for (const axis_tick& tick : ticks) {
         longest = std::max(longest, tick.label.size());
     }
     const int fit = static_cast<int>(area.width / (text_width(std::string(longest, '0'), 12) + 16));
-    return fit < 8 ? round_ticks(low, high, std::max(fit, 1)) : ticks;
+    return fit < most ? round_ticks(low, high, std::max(fit, 1)) : ticks;
 }
 
 std::vector<legend_entry> legend_for(const layout& shown, bool as_line)
@@ -338,7 +344,7 @@ std::vector<legend_entry> legend_for(const layout& shown, bool as_line)
 }
 
 // A last rectangle that reaches past b (a fractional count): where b is.
-void mark_end(svg_document& svg, double b, const scales& to)
+void mark_end(svg_document& svg, const plot_area& area, double b, const scales& to)
 {
     const double x = to.x(b);
     svg.line({x, area.top}, {x, area.bottom()},
@@ -349,40 +355,45 @@ void mark_end(svg_document& svg, double b, const scales& to)
 
 }  // namespace
 
-std::string rectangles_svg(const rectangles_plot& plot)
+std::string rectangles_svg(const rectangles_plot& plot, const picture_layout& page)
 {
-    const layout shown = lay_out(plot);
+    const layout shown = lay_out(plot, area_for(page, rectangles_area));
     const double low = shown.low;
     const double high = shown.high;
     const double y_top = 1.1 * (largest_height(low, high) > 0 ? largest_height(low, high) : 1.0);
+    const bool as_line =
+        (high - low) / half_pi <= most_half_periods_for_a_line(area_for(page, rectangles_area));
+    const picture_frame frame = frame_picture(page, rectangles_area, title_lines(plot),
+                                              rectangles_area.left, legend_for(shown, as_line),
+                                              shown.notes);
+    const plot_area& area = frame.area;
     const scales to{linear_scale(low, high, area.left, area.right()),
                     linear_scale(0, y_top, area.bottom(), area.top)};
-    const std::vector<axis_tick> x_ticks = x_ticks_for(low, high);
+    const std::vector<axis_tick> x_ticks = x_ticks_for(area, low, high);
     const std::vector<axis_tick> y_ticks = round_ticks(0, y_top, 6);
     const axis x_axis{x_ticks, to.x, "x"};
     const axis y_axis{y_ticks, to.y, "y = |sin x|"};
 
-    svg_document svg = start_picture(area, title_lines(plot), shown.notes.size());
+    svg_document svg = start_picture(frame);
     define_area_clip(svg, area, "plot-area");
     draw_grid(svg, area, x_axis, y_axis);
 
-    const bool as_line = (high - low) / half_pi <= most_half_periods_for_a_line;
     std::vector<svg_point> curve;
     if (as_line) {
-        curve = to_pixels(curve_line(low, high), to);
+        curve = to_pixels(curve_line(low, high, most_half_periods_for_a_line(area)), to);
     }
     svg.begin_group("clip-path=\"url(#plot-area)\"");
     if (shown.band) {
-        draw_band(svg, plot, low, high, to);
+        draw_band(svg, area, plot, low, high, to);
     } else if (!shown.points.empty()) {
-        draw_rectangles(svg, shown.points, plot.run.step(), to, as_line ? &curve : nullptr,
+        draw_rectangles(svg, area, shown.points, plot.run.step(), to, as_line ? &curve : nullptr,
                         to(plot.run.b(), funkcja(plot.run.b())));
     }
     if (as_line) {
         svg.polyline(curve, std::string("fill=\"none\" stroke=\"") + curve_colour +
                                 "\" stroke-width=\"2\" stroke-linejoin=\"round\"");
     } else {
-        draw_curve_extent(svg, low, high, to);
+        draw_curve_extent(svg, area, low, high, to);
     }
     if (!shown.points.empty()) {
         draw_samples(svg, shown.points, to);
@@ -390,12 +401,12 @@ std::string rectangles_svg(const rectangles_plot& plot)
     // Rounding of the points may put the last edge a hair past b: only an
     // overhang that shows is marked.
     if (plot.run.b() > low && to.x(plot.run.b()) < area.right() - 1) {
-        mark_end(svg, plot.run.b(), to);
+        mark_end(svg, area, plot.run.b(), to);
     }
     svg.end_group();
     draw_axes(svg, area, x_axis, y_axis);
-    draw_legend(svg, {area.left, 72}, legend_for(shown, as_line));
-    draw_notes(svg, area, shown.notes);
+    draw_legend(svg, frame);
+    draw_notes(svg, frame);
     return svg.finish();
 }
 

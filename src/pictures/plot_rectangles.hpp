@@ -43,6 +43,8 @@ inline constexpr double narrowest_rectangle = 2.0;
 // "band" holds one path whose top follows the rectangles' tops, taken once
 // per pixel column, and a note under the axes says so; the file then stays
 // the same size whatever the count.
-std::string rectangles_svg(const rectangles_plot& plot);
+// `page`: the width it is drawn for (plot_axes.hpp); the area then keeps
+// its margins and as much of the width as is left.
+std::string rectangles_svg(const rectangles_plot& plot, const picture_layout& page = {});
 
 }  // namespace calkowanie

@@ -14,7 +14,6 @@ namespace calkowanie {
 
 namespace {
 
-constexpr plot_area area = errors_area;
 constexpr double decade_margin = 0.25;
 constexpr const char* guide_colour = "#444444";
 
@@ -89,21 +88,30 @@ std::string rules_svg(const rules_plot& plot)
     const auto [y_first, y_last] = decades(y_low, y_high);
     const double x_from = x_first - decade_margin;
     const double x_to = x_last + decade_margin;
-    const linear_scale to_x(x_from, x_to, area.left, area.right());
-    const linear_scale to_y(y_first - decade_margin, y_last + decade_margin, area.bottom(),
-                            area.top);
-    const auto at = [&](const log_point& p) { return svg_point{to_x(p.x), to_y(p.y)}; };
-    const std::vector<axis_tick> x_ticks = decade_ticks(x_first, x_last, 12);
-    const std::vector<axis_tick> y_ticks = decade_ticks(y_first, y_last, 12);
-    const axis x_axis{x_ticks, to_x, "liczba przedziałów n"};
-    const axis y_axis{y_ticks, to_y, "wartość bezwzględna błędu reguły"};
-
+    std::vector<legend_entry> legend;
+    for (const rule_look& look : looks) {
+        legend.push_back({look.marker, look.colour, look.label});
+    }
+    legend.push_back({legend_entry::symbol::dashed_line, guide_colour, "h, h², h⁴"});
     const std::vector<std::string> title{
         "Błąd każdej reguły: y = |sin x| od " +
             limit_label(plot.a, plot.typed ? &plot.typed->a : nullptr) + " do " +
             limit_label(plot.b, plot.typed ? &plot.typed->b : nullptr),
         "reguły bez zaokrągleń (obie osie logarytmiczne; kreski: nachylenia h, h², h⁴)"};
-    svg_document svg = start_picture(area, title, notes.size());
+    const picture_frame frame =
+        frame_picture(layout_of_width(plot.width), errors_area, title, 24, legend, notes);
+    const plot_area& area = frame.area;
+    const linear_scale to_x(x_from, x_to, area.left, area.right());
+    const linear_scale to_y(y_first - decade_margin, y_last + decade_margin, area.bottom(),
+                            area.top);
+    const auto at = [&](const log_point& p) { return svg_point{to_x(p.x), to_y(p.y)}; };
+    const std::vector<axis_tick> x_ticks =
+        decade_ticks(x_first, x_last, ticks_that_fit(area.width, 12));
+    const std::vector<axis_tick> y_ticks = decade_ticks(y_first, y_last, 12);
+    const axis x_axis{x_ticks, to_x, "liczba przedziałów n"};
+    const axis y_axis{y_ticks, to_y, "wartość bezwzględna błędu reguły"};
+
+    svg_document svg = start_picture(frame);
     define_area_clip(svg, area, "plot-area");
     draw_grid(svg, area, x_axis, y_axis);
     svg.begin_group("clip-path=\"url(#plot-area)\"");
@@ -165,13 +173,8 @@ std::string rules_svg(const rules_plot& plot)
     }
     svg.end_group();
     draw_axes(svg, area, x_axis, y_axis);
-    std::vector<legend_entry> legend;
-    for (const rule_look& look : looks) {
-        legend.push_back({look.marker, look.colour, look.label});
-    }
-    legend.push_back({legend_entry::symbol::dashed_line, guide_colour, "h, h², h⁴"});
-    draw_legend(svg, {24, 72}, legend);
-    draw_notes(svg, area, notes);
+    draw_legend(svg, frame);
+    draw_notes(svg, frame);
     return svg.finish();
 }
 
@@ -264,31 +267,38 @@ std::string shapes_of(rule which, double a, double h, std::size_t n, const linea
 
 std::string rule_shapes_svg(const rule_shapes_plot& plot)
 {
+    const picture_layout page = layout_of_width(plot.width);
+    const double width = page.width;
     const double low = std::fmin(plot.a, plot.b);
     const double high = std::fmax(plot.a, plot.b);
-    const double height =
-        first_panel_top + 5 * (panel_height + panel_gap) - panel_gap + 40;
-    svg_document svg(picture_width, static_cast<int>(height));
-    svg.rect(0, 0, picture_width, height, "fill=\"#ffffff\"");
-    svg.text({picture_width / 2.0, 30},
-             "Reguły obok siebie: y = |sin x| od " +
-                 limit_label(plot.a, plot.typed ? &plot.typed->a : nullptr) + " do " +
-                 limit_label(plot.b, plot.typed ? &plot.typed->b : nullptr) + ", n = " +
-                 label_number(plot.n),
-             "font-size=\"16\" font-weight=\"bold\" text-anchor=\"middle\" fill=\"#222222\"");
-    svg.text({picture_width / 2.0, 52},
-             "pole pod krzywą liczy każda reguła inaczej; wartości bez zaokrągleń",
-             "font-size=\"13\" text-anchor=\"middle\" fill=\"#222222\"");
+    std::vector<std::size_t> panels;
+    for (std::size_t i = 0; i < every_rule.size(); ++i) {
+        if (!plot.only || *plot.only == every_rule[i]) {
+            panels.push_back(i);
+        }
+    }
     const bool drawn = plot.n <= most_drawn_subintervals && low < high &&
                        std::floor(plot.n) == plot.n && plot.n >= 1;
-    const double h = (plot.b - plot.a) / plot.n;
-    for (std::size_t i = 0; i < every_rule.size(); ++i) {
-        const rule which = every_rule[i];
+    // At the console's width each text is one line; at any other it is
+    // wrapped to the picture, which grows to hold the lines.
+    const double text_left = page.console() ? panel_left : 12;
+    const double room = width - text_left - 12;
+    const auto lines = [&](const std::string& text, double size, double wide) {
+        return page.console() ? std::vector<std::string>{text} : wrap_text(text, size, wide);
+    };
+    const std::vector<std::string> heading =
+        lines(std::string(plot.only ? "" : "Reguły obok siebie: ") + "y = |sin x| od " +
+                  limit_label(plot.a, plot.typed ? &plot.typed->a : nullptr) + " do " +
+                  limit_label(plot.b, plot.typed ? &plot.typed->b : nullptr) + ", n = " +
+                  label_number(plot.n),
+              16 * 1.1, width - 24);
+    const std::vector<std::string> subheading =
+        lines("pole pod krzywą liczy każda reguła inaczej; wartości bez zaokrągleń", 13,
+              width - 24);
+    std::vector<std::vector<std::string>> titles(every_rule.size());
+    std::size_t most_title_lines = 1;
+    for (const std::size_t i : panels) {
         const rule_result& r = plot.rules[i];
-        const plot_area area{panel_left, first_panel_top + i * (panel_height + panel_gap),
-                             panel_width, panel_height};
-        const linear_scale to_x(low, high, area.left, area.right());
-        const linear_scale to_y(0.0, top_value, area.bottom(), area.top);
         std::string title = shape_titles[i];
         if (r.refused()) {
             title += ": " + plot.reasons[i];
@@ -296,9 +306,50 @@ std::string rule_shapes_svg(const rule_shapes_plot& plot)
             title += ": " + label_number(r.value.to_double(), 8) + " (błąd " +
                      label_number(r.error.to_double(), 3) + ")";
         }
+        titles[i] = lines(title, 13, room);
+        most_title_lines = std::max(most_title_lines, titles[i].size());
+    }
+    const std::vector<std::string> note =
+        drawn ? std::vector<std::string>{}
+              : lines("kształty reguł rysowane dla całkowitej liczby przedziałów do " +
+                          label_number(most_drawn_subintervals) + "; tu tylko krzywa",
+                      12, room);
+    const double left = page.console() ? panel_left : 50;
+    const double panel_wide = page.console() ? panel_width : width - left - 30;
+    const double gap = panel_gap + 16 * static_cast<double>(most_title_lines - 1);
+    const double top = first_panel_top + 22 * static_cast<double>(heading.size() - 1) +
+                       18 * static_cast<double>(subheading.size() - 1) +
+                       16 * static_cast<double>(most_title_lines - 1);
+    const double height = top + static_cast<double>(panels.size()) * (panel_height + gap) - gap +
+                          40 + 16 * static_cast<double>(note.size() > 1 ? note.size() - 1 : 0);
+    svg_document svg(page.width, static_cast<int>(height), page.superscript_size());
+    svg.rect(0, 0, width, height, "fill=\"#ffffff\"");
+    double y = 30;
+    for (const std::string& line : heading) {
+        svg.text({width / 2.0, y}, line,
+                 "font-size=\"16\" font-weight=\"bold\" text-anchor=\"middle\" fill=\"#222222\"");
+        y += 22;
+    }
+    for (const std::string& line : subheading) {
+        svg.text({width / 2.0, y}, line, "font-size=\"13\" text-anchor=\"middle\" fill=\"#222222\"");
+        y += 18;
+    }
+    const double h = (plot.b - plot.a) / plot.n;
+    for (std::size_t place = 0; place < panels.size(); ++place) {
+        const std::size_t i = panels[place];
+        const rule which = every_rule[i];
+        const rule_result& r = plot.rules[i];
+        const plot_area area{left, top + static_cast<double>(place) * (panel_height + gap),
+                             panel_wide, panel_height};
+        const linear_scale to_x(low, high, area.left, area.right());
+        const linear_scale to_y(0.0, top_value, area.bottom(), area.top);
         svg.begin_group(std::string("id=\"shapes-") + std::string(rule_key(which)) + "\"");
-        svg.text({area.left, area.top - 10}, title, "font-size=\"13\" fill=\"#222222\"");
-        const std::vector<axis_tick> x_ticks = round_ticks(low, high, 8);
+        double title_y = area.top - 10 - 16 * static_cast<double>(titles[i].size() - 1);
+        for (const std::string& line : titles[i]) {
+            svg.text({text_left, title_y}, line, "font-size=\"13\" fill=\"#222222\"");
+            title_y += 16;
+        }
+        const std::vector<axis_tick> x_ticks = round_ticks(low, high, ticks_that_fit(area.width, 8));
         const std::vector<axis_tick> y_ticks = round_ticks(0.0, 1.0, 3);
         const axis x_axis{x_ticks, to_x, ""};
         const axis y_axis{y_ticks, to_y, ""};
@@ -322,11 +373,11 @@ std::string rule_shapes_svg(const rule_shapes_plot& plot)
         draw_axes(svg, area, x_axis, y_axis);
         svg.end_group();
     }
-    if (!drawn) {
-        svg.text({panel_left, height - 14},
-                 "kształty reguł rysowane dla całkowitej liczby przedziałów do " +
-                     label_number(most_drawn_subintervals) + "; tu tylko krzywa",
+    double note_y = height - 14 - 16 * static_cast<double>(note.size() > 1 ? note.size() - 1 : 0);
+    for (const std::string& line : note) {
+        svg.text({text_left, note_y}, line,
                  "font-size=\"12\" font-style=\"italic\" fill=\"#8a3b00\"");
+        note_y += 16;
     }
     return svg.finish();
 }

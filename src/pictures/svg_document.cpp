@@ -89,7 +89,8 @@ void svg_path_data::command(char letter, double x, double y)
     text_ += svg_number(y);
 }
 
-svg_document::svg_document(int width, int height)
+svg_document::svg_document(int width, int height, double superscript_size)
+    : width_(width), superscript_size_(svg_number(superscript_size))
 {
     const std::string w = std::to_string(width);
     const std::string h = std::to_string(height);
@@ -175,7 +176,7 @@ void svg_document::text_with_superscript(svg_point at, std::string_view base,
     body_ += attributes;
     body_ += '>';
     body_ += svg_escape(base);
-    body_ += "<tspan dy=\"-6\" font-size=\"10\">";
+    body_ += "<tspan dy=\"-6\" font-size=\"" + superscript_size_ + "\">";
     body_ += svg_escape(superscript);
     body_ += "</tspan></text>\n";
 }

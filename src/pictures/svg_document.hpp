@@ -45,7 +45,11 @@ private:
 // callers put only fixed text or svg_number/svg_escape results in them.
 class svg_document {
 public:
-    svg_document(int width, int height);
+    // A superscript's letters are `superscript_size` px, smaller than the
+    // text they follow.
+    svg_document(int width, int height, double superscript_size = 10);
+
+    int width() const { return width_; }
 
     void begin_group(std::string_view attributes);
     void end_group();
@@ -67,6 +71,8 @@ public:
 
 private:
     std::string body_;
+    int width_;
+    std::string superscript_size_;
     int depth_ = 0;
 };
 

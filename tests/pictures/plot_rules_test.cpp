@@ -91,7 +91,7 @@ std::size_t closed_shapes(const std::string& path)
 
 rule_shapes_plot shapes_plot(double a, double b, double n)
 {
-    rule_shapes_plot plot{a, b, n, every_rule_value(a, b, n), {}, std::nullopt};
+    rule_shapes_plot plot{a, b, n, every_rule_value(a, b, n), {}, std::nullopt, std::nullopt};
     for (std::size_t i = 0; i < plot.reasons.size(); ++i) {
         plot.reasons[i] = plot.rules[i].refused() ? "odmowa" : "";
     }

@@ -407,3 +407,90 @@ TEST(PicturesText, PolishLettersAndPi)
 }
 
 }  // namespace
+
+namespace {
+
+// Every font-size the picture sets, and the svg element's width.
+std::vector<double> font_sizes(const std::string& svg)
+{
+    std::vector<double> sizes;
+    for (auto at = svg.find("font-size=\""); at != std::string::npos;
+         at = svg.find("font-size=\"", at + 1)) {
+        sizes.push_back(std::stod(svg.substr(at + 11)));
+    }
+    return sizes;
+}
+
+double svg_width(const std::string& svg)
+{
+    return std::stod(svg.substr(svg.find(" width=\"", svg.find("<svg")) + 8));
+}
+
+}  // namespace
+
+// A picture drawn for a page's narrow box keeps every letter at 12 px or
+// more (a long title is wrapped, not shrunk) and its data span the width
+// left between the console's margins: at 285 px the rectangles' area is
+// 285 - 70 - 30 = 185 pixels, so 12 rectangles over [0, 6.3] are 185 / 12
+// wide each.
+TEST(NarrowPictures, KeepTheirLettersAndFitTheirWidth)
+{
+    const std::string long_limit = "123456789pi/7";
+    for (const int width : {narrowest_picture, 285, 400, 1050}) {
+        const picture_layout page = layout_of_width(width);
+        rectangles_plot titled = run(0.1234567890123456, 55407110.5, 1000);
+        titled.typed = typed_limits{"0.1234567890123456", long_limit};
+        error_plot errors{0, 3, {}, {}};
+        for (int k = 0; k <= 8; ++k) {
+            const double n = std::pow(10.0, k);
+            errors.rows.push_back({n, 0.1 / (n * n), 1e-17 * n, 0.1 / (n * n) + 1e-17 * n});
+        }
+        const std::string pictures[] = {rectangles_svg(run(0, 6.3, 12), page),
+                                        rectangles_svg(run(0, 6.3, 1e8), page),
+                                        rectangles_svg(titled, page), errors_svg(errors, page)};
+        for (const std::string& svg : pictures) {
+            EXPECT_EQ(svg_width(svg), width);
+            for (const double size : font_sizes(svg)) {
+                EXPECT_GE(size, 12) << "at " << width << " px";
+            }
+        }
+        const auto rectangles = elements_in_group(pictures[0], "rectangles", "rect");
+        ASSERT_EQ(rectangles.size(), 12u);
+        EXPECT_NEAR(number(rectangles[0], "x"), 70, pixel_rounding);
+        EXPECT_NEAR(number(rectangles[11], "x") + number(rectangles[11], "width"), width - 30,
+                    2 * pixel_rounding);
+        EXPECT_NEAR(number(rectangles[5], "width"), (width - 100) / 12.0, 2 * pixel_rounding);
+    }
+    // Outside the widths a picture can take.
+    EXPECT_EQ(layout_of_width(10).width, narrowest_picture);
+    EXPECT_EQ(layout_of_width(0).width, picture_width);
+    EXPECT_EQ(rectangles_svg(run(0, 6.3, 12), layout_of_width(0)), rectangles_svg(run(0, 6.3, 12)));
+}
+
+// Fewer ticks on a narrow axis: no two labels closer than the letters need.
+TEST(NarrowPictures, TicksThinOutWithTheWidth)
+{
+    const auto x_labels = [](const std::string& svg) {
+        // The x labels are the middle-anchored texts of the labels' group.
+        const auto start = svg.find("<g fill=\"#222222\" font-size=\"12\">");
+        const auto end = svg.find("</g>", start);
+        std::vector<double> xs;
+        for (auto at = svg.find("<text ", start); at < end; at = svg.find("<text ", at + 1)) {
+            const attributes a = attributes_of(svg.substr(at, svg.find('>', at) - at));
+            if (a.count("text-anchor") && a.at("text-anchor") == "middle") {
+                xs.push_back(number(a, "x"));
+            }
+        }
+        return xs;
+    };
+    for (const auto& [a, b] : {std::pair{0.0, 6.3}, std::pair{0.0, 40.0}, std::pair{0.0, 1000.0},
+                               std::pair{-4.0, 4.0}}) {
+        const std::vector<double> wide = x_labels(rectangles_svg(run(a, b, 7)));
+        const std::vector<double> narrow = x_labels(rectangles_svg(run(a, b, 7), layout_of_width(285)));
+        EXPECT_LE(narrow.size(), wide.size());
+        ASSERT_GE(narrow.size(), 2u) << a << " to " << b;
+        for (std::size_t i = 1; i < narrow.size(); ++i) {
+            EXPECT_GE(narrow[i] - narrow[i - 1], 45) << a << " to " << b;
+        }
+    }
+}

@@ -158,7 +158,7 @@ createCalkowanie().then((module) => {
         `${texts}: row ${run.row}'s sum from its blocks`);
     }
     const whole = JSON.stringify(module.pageRun(...texts, () => {}));
-    const spread = JSON.stringify(module.pageRun(...texts, () => {}, sums));
+    const spread = JSON.stringify(module.pageRun(...texts, () => {}, 0, sums));
     check(spread === whole, `${texts}: the page's answer differs with the workers' sums`);
   }
   // Nothing to spread where the request is refused or every run is short.

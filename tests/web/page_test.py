@@ -301,7 +301,7 @@ def check_page(driver, program, base):
     wait_for(driver, "return document.getElementById('n-komunikat').textContent", "refusals")
     check(message(driver, "a").startswith('błąd: początek przedziału: "<script>window.zle=1</script>"'),
           f"the markup in the address is shown as {message(driver, 'a')!r}")
-    check(driver.execute_script("return document.scripts.length === 3 && window.zle === undefined"),
+    check(driver.execute_script("return document.scripts.length === 4 && window.zle === undefined"),
           "the address's markup was taken as markup")
     check_refusal(driver, program, "n", ["0", "pi", "1e400"])
 
@@ -434,37 +434,125 @@ def check_no_skeleton(driver, program, base):
     check(driver.execute_script(place) == top, "the pictures move once b is 3pi/4")
 
 
-def svg_facts(program, options, words):
-    """The native picture's width and its smallest letters (the module's
-    pictures are its bytes)."""
-    with tempfile.TemporaryDirectory() as folder:
-        path = pathlib.Path(folder) / "p.svg"
-        native(program, *options, "--plot", str(path), "--", *words)
-        svg = path.read_text(encoding="utf-8")
-    width = float(re.search(r'<svg[^>]*\swidth="([0-9.]+)"', svg).group(1))
-    return width, min(float(size) for size in re.findall(r'font-size="([0-9.]+)"', svg))
+# A page opened from disk may not read back its own blob: the SVG texts are
+# kept as the page makes their addresses.
+KEEP_SVGS = r"""
+window.calkowanieSvgs = {};
+const made = URL.createObjectURL;
+URL.createObjectURL = function (blob) {
+  const url = made.call(URL, blob);
+  if (blob instanceof Blob && blob.type === 'image/svg+xml') {
+    window.calkowanieSvgs[url] = blob.text();
+  }
+  return url;
+};
+"""
+
+# Every text of the pictures on show, each picture's SVG drawn inline at the
+# size its image has on the page: the letters' rendered size and box, beside
+# the page's small print in the pictures' own face, and whether a box leaves
+# the picture's or the picture its figure's.
+MEASURE_PICTURES = r"""
+const done = arguments[arguments.length - 1];
+(async function () {
+  const smallPrint = parseFloat(getComputedStyle(document.querySelector('footer')).fontSize);
+  const probe = document.createElement('span');
+  probe.style.cssText = 'position:absolute;left:0;top:0;visibility:hidden;font-family:sans-serif;'
+    + 'line-height:normal;font-size:' + smallPrint + 'px';
+  probe.textContent = 'Ąg';
+  document.body.append(probe);
+  const smallBox = probe.getBoundingClientRect().height;
+  probe.remove();
+  const problems = [];
+  let texts = 0;
+  const widths = {};
+  for (const img of document.querySelectorAll('#obrazy img[src]')) {
+    if (img.offsetParent === null) continue;
+    const shown = img.getBoundingClientRect();
+    const figure = img.closest('figure').getBoundingClientRect();
+    if (shown.left < figure.left - 0.5 || shown.right > figure.right + 0.5) {
+      problems.push(img.id + ': the image leaves its figure');
+    }
+    const source = await window.calkowanieSvgs[img.src];
+    const holder = document.createElement('div');
+    holder.style.cssText = 'position:absolute;left:0;top:0;visibility:hidden;width:'
+      + img.clientWidth + 'px';
+    holder.innerHTML = source.replace(/^<\?xml[^>]*>\s*/, '');
+    document.body.append(holder);
+    const svg = holder.querySelector('svg');
+    widths[img.id] = Number(svg.getAttribute('width'));
+    svg.style.width = '100%';
+    svg.style.height = 'auto';
+    const frame = svg.getBoundingClientRect();
+    const scale = frame.width / svg.viewBox.baseVal.width;
+    for (const text of svg.querySelectorAll('text, tspan')) {
+      if (!text.textContent.trim()) continue;
+      ++texts;
+      const box = text.getBoundingClientRect();
+      const size = parseFloat(getComputedStyle(text).fontSize) * scale;
+      const what = img.id + ' "' + text.textContent + '"';
+      if (size < smallPrint - 0.01 || box.height < smallBox - 0.5) {
+        problems.push(what + ': letters of ' + size.toFixed(1) + ' px (box ' + box.height.toFixed(1)
+          + ' px), the small print ' + smallPrint.toFixed(1) + ' px (box ' + smallBox.toFixed(1) + ' px)');
+      }
+      if (box.left < frame.left - 0.5 || box.right > frame.right + 0.5
+          || box.top < frame.top - 0.5 || box.bottom > frame.bottom + 0.5) {
+        problems.push(what + ': from ' + (box.left - frame.left).toFixed(1) + ' to '
+          + (box.right - frame.left).toFixed(1) + ' px of a picture ' + frame.width.toFixed(1)
+          + ' px wide (' + (box.top - frame.top).toFixed(1) + ' to '
+          + (box.bottom - frame.top).toFixed(1) + ' of ' + frame.height.toFixed(1) + ' high)');
+      }
+    }
+    holder.remove();
+  }
+  done({ problems: problems, texts: texts, widths: widths,
+         pageWidth: document.documentElement.scrollWidth });
+}()).catch(function (failure) { done({ problems: [String(failure)], texts: 0, widths: {} }); });
+"""
+
+
+def check_picture_letters(driver, width, what):
+    measured = driver.execute_async_script(MEASURE_PICTURES)
+    check(measured["texts"] > 30, f"{what}: only {measured['texts']} texts measured in the pictures")
+    for problem in measured["problems"][:12]:
+        check(False, f"{what} at {width} px: {problem}")
+    check(measured.get("pageWidth", 0) <= width,
+          f"{what}: the page with its pictures is {measured.get('pageWidth')} px wide at {width} px")
+    return measured["widths"]
 
 
 def check_readable_pictures(driver, program, base):
-    """At 360 px every letter of the pictures as large as the page's small
-    print."""
-    set_width(driver, 360)
+    """At 360 and 1280 px every letter of the pictures as large as the
+    page's small print and inside its picture, the pictures inside their
+    figures; turned from 360 to 1280 px, the page draws them anew."""
+    driver.set_script_timeout(WAIT_SECONDS)
+    keeping = driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": KEEP_SVGS})
+    cases = (("0", "pi", "12"), ("0.1234567890123456", "100000pi", "1e6"), ("3pi/4", "2.5", "3.5"))
     try:
+        for a, b, n in cases:
+            what = f"from {a} to {b}, n = {n}"
+            for width in (360, 1280):
+                set_width(driver, width)
+                open_with(driver, base, a, b, n)
+                check_picture_letters(driver, width, what)
+        set_width(driver, 360)
         open_with(driver, base, "0", "pi", "12")
-        small_print = driver.execute_script(
-            "return Math.min(...[...document.querySelectorAll('body *')].filter(e => e.offsetParent"
-            " !== null && e.textContent.trim()).map(e => parseFloat(getComputedStyle(e).fontSize)))")
-        for image, options in (("obraz-prostokaty", []), ("obraz-bledy", ["--table"])):
-            width, smallest = svg_facts(program, options, ["0", "pi", "12"])
-            shown = driver.execute_script(
-                "return document.getElementById(arguments[0]).getBoundingClientRect().width", image)
-            letters = smallest * shown / width
-            check(letters >= small_print - 0.01,
-                  f"at 360 px {image}'s smallest letters are {letters:.1f} px, the page's small print "
-                  f"{small_print:.1f} px")
-        check(driver.execute_script("return document.documentElement.scrollWidth") <= 360,
-              "the page with its pictures is wider than 360 pixels")
+        narrow = check_picture_letters(driver, 360, "before turning")
+        if "obraz-prostokaty" not in narrow:
+            return
+        set_width(driver, 1280)
+        redrawn = wait_for(driver, "const img = document.getElementById('obraz-prostokaty');"
+                           "return img.getBoundingClientRect().width > 600 && img.src", "redrawn pictures")
+        if redrawn:
+            wide = wait_for(driver, "return (" + json.dumps(narrow["obraz-prostokaty"])
+                            + ") !== 0 && document.getElementById('obraz-prostokaty').src !== "
+                            + json.dumps(redrawn) + " && document.getElementById('obraz-prostokaty').src",
+                            "pictures drawn for 1280 px")
+            widths = check_picture_letters(driver, 1280, "after turning") if wide else {}
+            check(widths.get("obraz-prostokaty", 0) > 2 * narrow["obraz-prostokaty"],
+                  f"turned to 1280 px, the pictures are drawn {widths} wide, at 360 px {narrow}")
     finally:
+        driver.execute_cdp_cmd("Page.removeScriptToEvaluateOnNewDocument", keeping)
         driver.execute_cdp_cmd("Emulation.clearDeviceMetricsOverride", {})
 
 

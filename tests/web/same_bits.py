@@ -58,6 +58,10 @@ def bits(x):
     return format(struct.unpack("<Q", struct.pack("<d", x))[0], "016x")
 
 
+# The console's texts are the page's with the Polish letters folded.
+FOLDS = str.maketrans("ąćęłńóśźżĄĆĘŁŃÓŚŹŻ", "acelnoszzACELNOSZZ")
+
+
 class Module:
     """The module behind module_driver.js: one node process for every question."""
 
@@ -328,7 +332,15 @@ def check_names(module, program, work):
 PAGE_CASES = [("0.002067747872088631", "0.10120869122153876", "2299"),
               ("0", "7.691471781730639", "42305369.01682487"),
               ("0", "pi", "1000"), ("0", "7", "2.5"), ("-pi/2", "3pi/4", "12"),
-              ("1e15", "1000000000000100", "1000"), ("0", "1e-310", "10"), ("1", "1", "10")]
+              ("1e15", "1000000000000100", "1000"), ("0", "1e-310", "10"), ("1", "1", "10"),
+              # The rules and the loop's steps: an odd count Simpson's rule
+              # refuses, the last count whose steps are listed and the first
+              # that is not, and a kink inside.
+              ("0", "pi", "5"), ("0", "pi", "20"), ("0", "pi", "21"), ("1", "5", "4"),
+              ("0", "1e7", "1e6")]
+# Runs whose rules the page leaves out: a million stretches between
+# multiples of pi, each with points in it, would keep it busy for seconds.
+PAGE_CASES_WITHOUT_RULES = {("0", "1e7", "1e6")}
 # The page's values and the --error report's lines that show them.
 PAGE_LINES = {"estimate": "przyblizenie", "area": "pole dokladne", "error": "blad bezwzgledny",
               "method_error": "blad metody", "method_error_bound": "ograniczenie bledu metody",
@@ -358,9 +370,17 @@ def check_page(module, program):
             if shown_value["text"] != lines[PAGE_LINES[key]]:
                 fail(f"page {shown}: {key} shown as {shown_value['text']}, "
                      f"native {lines[PAGE_LINES[key]]}")
-        _, report, _ = native_run(program, ["--json", "--error", "--", *case])
+        # The report is the console's with every rule, and the loop's steps
+        # where the run is short enough to follow by hand (at most 20
+        # samples), as --steps lists them.
+        short = json.loads(native_run(program, ["--json", "--error", "--", *case])[1])["samples"] <= 20
+        with_rules = case not in PAGE_CASES_WITHOUT_RULES
+        _, report, _ = native_run(program, ["--json", "--error", *(["--rules"] if with_rules else []),
+                                            *(["--steps"] if short else []), "--", *case])
         _, table, _ = native_run(program, ["--json", "--table", "--", *case])
-        for key, native in (("report", json.loads(report)), ("table", json.loads(table))):
+        report = json.loads(report)
+        check_page_rules(answer, report, shown)
+        for key, native in (("report", report), ("table", json.loads(table))):
             if answer.get(key) != native:
                 fail(f"page {shown}: {key} {answer.get(key)}, the native program's {native}")
         # The value behind each text: the report's own number, by the same key.
@@ -370,6 +390,43 @@ def check_page(module, program):
                 fail(f"page {shown}: {key} holds {shown_value['value']}, "
                      f"its report {report.get(key)}")
     print(f"page: {len(PAGE_CASES)} runs")
+
+
+def check_page_rules(answer, report, shown):
+    """The rules' table and the steps as the page shows them: each number
+    the console's own (`report`, its --json --error --rules [--steps]), a
+    reason in real letters the console's one in ASCII, and the last sum the
+    estimate."""
+    rules = answer.get("rules", {})
+    native_rules = report.get("rules", {})
+    every = ["left", "right", "midpoint", "trapezoid", "simpson"]
+    if "rules" not in report:
+        if "rules" in answer or "rule_pictures" in answer:
+            fail(f"page {shown}: rules worked out, {list(rules)}, where they take too long")
+    elif list(rules) != every or list(answer.get("rule_pictures", {})) != every:
+        fail(f"page {shown}: rules {list(rules)}, pictures {list(answer.get('rule_pictures', {}))}")
+    for key, rule in rules.items():
+        native = native_rules.get(key, {})
+        if "reason" in rule:
+            if rule["reason"].translate(FOLDS) != native.get("reason"):
+                fail(f"page {shown}: {key} refused for {rule['reason']!r}, the console's "
+                     f"{native.get('reason')!r}")
+            continue
+        for part in ("value", "error", "error_bound"):
+            if bits(float(rule[part]["value"])) != bits(native.get(part, math.nan)):
+                fail(f"page {shown}: {key} {part} {rule[part]['value']}, the console's "
+                     f"{native.get(part)!r}")
+    steps = answer.get("steps")
+    if (steps is None) != ("steps" not in report):
+        fail(f"page {shown}: steps {steps is not None}, in its report {'steps' in report}")
+    if steps is None:
+        return
+    rows = [{part: float(row[part]) for part in row} for row in steps["rows"]]
+    if rows != report["steps"] or float(steps["step"]) != report["step"]:
+        fail(f"page {shown}: steps {steps}, its report's {report['steps']}")
+    last = rows[-1]["sum"] if rows else 0.0
+    if bits(last) != bits(report["estimate"]):
+        fail(f"page {shown}: the last sum {last!r}, the estimate {report['estimate']!r}")
 
 
 def main():

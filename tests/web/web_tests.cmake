@@ -1,7 +1,7 @@
 # The web build's tests (label "web"): unit tests compiled to WebAssembly
 # and run by node, the module against the native program
 # (same_bits.py, the console's own fixtures), and the page in Chromium
-# (page_test.py, label "browser" too).
+# (page_test.py and page_rules_test.py, label "browser" too).
 #
 # The native program they compare with is the release preset's; CI builds it
 # first.  Another one may be named with CALKOWANIE_NATIVE_PROGRAM.
@@ -64,6 +64,11 @@ if(browser_python AND CHROMIUM AND CHROMEDRIVER)
             --guide "${PROJECT_SOURCE_DIR}/web/CZYTAJ.txt" ${axe_option}
             --screenshot "${CMAKE_CURRENT_BINARY_DIR}/strona")
   set_tests_properties(web.page PROPERTIES LABELS "web;browser" TIMEOUT 600)
+  # The rules side by side, the chosen rule's picture and the loop's steps.
+  add_test(NAME web.page_rules
+    COMMAND "${browser_python}" "${CMAKE_CURRENT_SOURCE_DIR}/web/page_rules_test.py"
+            --page "${CALKOWANIE_PAGE_FOLDER}" --native "${CALKOWANIE_NATIVE_PROGRAM}")
+  set_tests_properties(web.page_rules PROPERTIES LABELS "web;browser" TIMEOUT 600)
   add_test(NAME web.page_workers
     COMMAND "${browser_python}" "${CMAKE_CURRENT_SOURCE_DIR}/web/page_workers_test.py"
             --page "${CALKOWANIE_PAGE_FOLDER}" --native "${CALKOWANIE_NATIVE_PROGRAM}")

@@ -19,7 +19,8 @@ import zipfile
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
 import page_test  # noqa: E402
 
-PAGE_FILES = {"index.html", "strona.css", "strona.js", "workers.js", "calkowanie.js"}
+PAGE_FILES = {"index.html", "strona.css", "strona.js", "reguly.css", "reguly.js", "workers.js",
+              "calkowanie.js"}
 MOST_BYTES = 1_000_000
 
 

@@ -63,18 +63,20 @@ Module['readFile'] = function (path) {
 Module['FS'] = FS;
 
 // The page's run of its three fields' texts: an object with `refused`
-// (a message for each field at fault) or `results` and both pictures.
-// onProgress(samplesDone, samplesInAll) is called as the sums go on.
-// sums[i], if given and not NaN, is the sum of the table's run i made
-// already (by the page's workers: addBlocks).
-Module['pageRun'] = function (a, b, n, onProgress, sums) {
+// (a message for each field at fault) or `results`, the rules side by side,
+// a short run's steps, both pictures and each rule's.
+// onProgress(samplesDone, samplesInAll) is called as the sums go on.  The
+// pictures are drawn for pictureWidth pixels, or as --plot draws them
+// without it.  sums[i], if given and not NaN, is the sum of the table's run
+// i made already (by the page's workers: addBlocks).
+Module['pageRun'] = function (a, b, n, onProgress, pictureWidth, sums) {
   var texts = [a, b, n].map(calkowanieCString);
   var known = Float64Array.from(sums || []);
   var at = _malloc(8 * Math.max(known.length, 1));
   HEAPF64.set(known, at >> 3);
   Module['onPageProgress'] = onProgress;
   try {
-    _web_page_run(texts[0], texts[1], texts[2], at, known.length);
+    _web_page_run(texts[0], texts[1], texts[2], Math.round(pictureWidth || 0), at, known.length);
     return JSON.parse(calkowanieOutput(3));
   } finally {
     Module['onPageProgress'] = null;

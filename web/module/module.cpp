@@ -7,10 +7,12 @@
 #include "calkowanie/calkowanie.hpp"
 #include "calkowanie/command_line.hpp"
 #include "calkowanie/json_object.hpp"
+#include "calkowanie/loop_steps.hpp"
 #include "calkowanie/messages.hpp"
 #include "calkowanie/midpoint_run.hpp"
 #include "calkowanie/number_format.hpp"
 #include "calkowanie/plot_output.hpp"
+#include "calkowanie/rules.hpp"
 #include "calkowanie/run_facts.hpp"
 #include "calkowanie/run_refusal.hpp"
 #include "calkowanie/table_run.hpp"
@@ -19,10 +21,12 @@
 #include <emscripten/emscripten.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <exception>
+#include <numbers>
 #include <optional>
 #include <span>
 #include <sstream>
@@ -108,6 +112,86 @@ std::string refused(const std::optional<std::string> (&fields)[3])
                 refusals.text(keys[i], *fields[i]);
             }
         }
+    }
+    return out.str();
+}
+
+// The loop's steps of a run short enough for a student to follow row by
+// row: every row, as --steps lists them (no rows left out); nothing for a
+// longer run.
+std::optional<loop_steps> steps_to_follow(const midpoint_run& run)
+{
+    if (run.loop_samples() > 2 * steps_rows_each_end) {
+        return std::nullopt;
+    }
+    walk_refusal why = walk_refusal::none;
+    loop_steps steps = walk_loop(run.a(), run.b(), run.n(), steps_rows_each_end, why);
+    if (why != walk_refusal::none) {
+        return std::nullopt;
+    }
+    return steps;
+}
+
+// The rules are worked out a stretch between multiples of pi at a time,
+// and a stretch with points in it costs microseconds: beyond this many the
+// page leaves the rules out, rather than keep its worker busy for seconds
+// with no progress to show (the console's --rules works them out all the
+// same).
+constexpr double most_rule_stretches = 1e5;
+
+std::optional<std::array<rule_result, 5>> quick_rules(double a, double b, double n)
+{
+    if (!(std::min(n, std::fabs(b - a) / std::numbers::pi) <= most_rule_stretches)) {
+        return std::nullopt;
+    }
+    return every_rule_value(a, b, n);
+}
+
+// The rules side by side as the page shows them: each rule's value with
+// the digits that tell it from the area, its error and bound, or the reason
+// it gives none.
+void shown_rules(json_object& answer, const std::array<rule_result, 5>& rules, double area)
+{
+    const number_format plain;
+    json_object shown = answer.object("rules");
+    for (const rule_result& r : rules) {
+        json_object one = shown.object(rule_key(r.which));
+        if (r.refused()) {
+            one.text("reason", refusal_text(r.refusal));
+            continue;
+        }
+        const double value = r.value.to_double();
+        shown_value(one, "value", value, telling_apart(value, area, plain));
+        shown_value(one, "error", r.error.to_double(), plain);
+        shown_value(one, "error_bound", r.error_bound, plain);
+    }
+}
+
+// A short run's steps as the page lists them: h, x_0 and a row a sample,
+// each number as its shortest text.
+std::string shown_steps(const loop_steps& steps)
+{
+    std::ostringstream out;
+    {
+        json_object shown(out);
+        shown.text("step", shortest_text(steps.step));
+        shown.text("first_point", shortest_text(steps.first_point));
+        std::string rows = "[";
+        std::vector<loop_step> all = steps.first_rows;
+        all.insert(all.end(), steps.last_rows.begin(), steps.last_rows.end());
+        for (const loop_step& s : all) {
+            std::ostringstream row;
+            {
+                json_object one(row);
+                one.text("k", std::to_string(s.k));
+                one.text("x", shortest_text(s.x));
+                one.text("f", shortest_text(s.f));
+                one.text("term", shortest_text(s.term));
+                one.text("sum", shortest_text(s.sum));
+            }
+            rows += (rows.size() > 1 ? ", " : "") + row.str();
+        }
+        shown.json("rows", rows + "]");
     }
     return out.str();
 }
@@ -218,10 +302,10 @@ std::string page_plan(std::string_view a_text, std::string_view b_text, std::str
 // The page's run: the request checked, then the runs of the table summed as
 // the console sums them (known[i], where it holds a value, being run i's sum
 // made by the page's workers), the last one's values as the --error report
-// shows them, the console's JSON of the last run and of the table, and both
-// pictures.
+// shows them, the console's JSON of the last run (with --rules, and --steps
+// for a short run) and of the table, both pictures and each rule's picture.
 std::string page_run(std::string_view a_text, std::string_view b_text, std::string_view n_text,
-                     std::span<const std::optional<double>> known)
+                     int picture_width, std::span<const std::optional<double>> known)
 {
     const page_request checked = checked_page_request(a_text, b_text, n_text);
     if (checked.refusal) {
@@ -245,6 +329,9 @@ std::string page_run(std::string_view a_text, std::string_view b_text, std::stri
     const double area = run.area.to_double();
     const number_format plain;
     const number_format side_by_side = telling_apart(run.estimate, area, plain);
+    const std::optional<std::array<rule_result, 5>> rules =
+        quick_rules(request.a, request.b, request.n);
+    const std::optional<loop_steps> steps = steps_to_follow(runs.back());
     std::ostringstream out;
     {
         json_object answer(out);
@@ -261,13 +348,33 @@ std::string page_run(std::string_view a_text, std::string_view b_text, std::stri
                 shown_value(results, "overhang", run.bound.overhang.to_double(), plain);
             }
         }
+        if (rules) {
+            shown_rules(answer, *rules, area);
+        }
+        if (steps) {
+            answer.json("steps", shown_steps(*steps));
+        }
         answer.text("a", shortest_text(request.a));
         answer.text("b", shortest_text(request.b));
         answer.text("n", count_text(request.n));
-        answer.json("report", run_json(run));
+        {
+            // The console's own object, its rules' reasons spelled as there.
+            const spelling_for_call console(messages::spelling::console);
+            answer.json("report",
+                        run_json(run, rules ? &*rules : nullptr, steps ? &*steps : nullptr));
+        }
         answer.json("table", table_json(table.rows));
-        answer.text("rectangles", rectangles_picture(run, runs.back(), request.typed));
-        answer.text("errors", errors_picture(table.rows, request.typed));
+        answer.text("rectangles",
+                    rectangles_picture(run, runs.back(), request.typed, picture_width));
+        answer.text("errors", errors_picture(table.rows, request.typed, picture_width));
+        if (rules) {
+            json_object pictures = answer.object("rule_pictures");
+            for (const rule which : every_rule) {
+                pictures.text(rule_key(which),
+                              rule_shapes_picture(run, *rules, request.typed, which,
+                                                  picture_width));
+            }
+        }
     }
     return out.str();
 }
@@ -295,8 +402,8 @@ const std::string& output(int which)
     return which == 1 ? command_output : which == 2 ? command_errors : page_answer;
 }
 
-void run_page(const char* a, const char* b, const char* n, const double* sums,
-              std::size_t rows)
+void run_page(const char* a, const char* b, const char* n, int picture_width,
+              const double* sums, std::size_t rows)
 {
     const spelling_for_call letters(messages::spelling::letters);
     // A NaN is a sum not made: the workers make none of a run that stalls.
@@ -307,7 +414,7 @@ void run_page(const char* a, const char* b, const char* n, const double* sums,
         }
     }
     try {
-        page_answer = page_run(a, b, n, known);
+        page_answer = page_run(a, b, n, picture_width, known);
     } catch (const std::exception& failure) {
         std::ostringstream out;
         json_object(out).text("failed", failure.what());
@@ -353,13 +460,16 @@ EMSCRIPTEN_KEEPALIVE std::size_t web_output_size(int which)
 
 // The page's run on the three fields' texts (UTF-8, NUL-terminated); its
 // answer, JSON, is left for web_output(3): {"refused": {field: message}},
-// {"results": ..., "rectangles": svg, "errors": svg, ...}, or {"failed": why}.
+// {"results": ..., "rules": ... (unless too long to work out), "steps": ...
+// (a short run's), "rectangles": svg, "errors": svg, "rule_pictures":
+// {rule: svg} (with the rules), ...}, or {"failed": why}.
+// The pictures are drawn for picture_width pixels (0: as --plot draws them).
 // sums[i] for i < rows: the sum of the table's run i made by the page's
 // workers, or NaN where it is to be made here.
 EMSCRIPTEN_KEEPALIVE void web_page_run(const char* a, const char* b, const char* n,
-                                       const double* sums, std::size_t rows)
+                                       int picture_width, const double* sums, std::size_t rows)
 {
-    calkowanie::run_page(a, b, n, sums, rows);
+    calkowanie::run_page(a, b, n, picture_width, sums, rows);
 }
 
 // The long runs of the page's request that its workers may share (JSON, see

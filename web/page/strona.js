@@ -26,6 +26,7 @@
   const images = {
     rectangles: { img: byId('obraz-prostokaty'), link: byId('pobierz-prostokaty') },
     errors: { img: byId('obraz-bledy'), link: byId('pobierz-bledy') },
+    rule: { img: byId('obraz-reguly'), link: byId('pobierz-regule') },
   };
 
   // A run whose progress line foresees more than this many seconds is
@@ -187,7 +188,8 @@
         if (current) {
           endWorker();
         }
-        current = { id: ++lastId, handlers: handlers, texts: { a: texts.a, b: texts.b, n: texts.n } };
+        current = { id: ++lastId, handlers: handlers,
+          texts: { a: texts.a, b: texts.b, n: texts.n, width: texts.width } };
         worker.postMessage(Object.assign({ id: current.id, spread: pageWorkers.ready() },
           current.texts));
       },
@@ -313,19 +315,30 @@
       + ', n = ' + answer.n;
   }
 
-  // The SVG's smallest letters, so that it is shown no smaller than the
-  // page's small print makes them readable (scrolled sideways on a phone).
-  function smallestFont(svg) {
-    let smallest = Infinity;
-    for (const match of svg.matchAll(/font-size="([0-9.]+)"/g)) {
-      smallest = Math.min(smallest, Number(match[1]));
+  // The pictures are drawn for the width of their box, in a scale that
+  // shows their smallest letters (12 px in the picture at any width but the
+  // console's) as large as the page's small print: the picture keeps its
+  // letters and makes room for them, so a phone needs no sideways scroll.
+  const pictureLetters = 12;
+
+  function boxWidth() {
+    const figure = pictures.querySelector('figure');
+    if (!pictures.hidden && figure.clientWidth > 0) {
+      return figure.clientWidth;
     }
-    return Number.isFinite(smallest) ? smallest : 13;
+    // Before the first pictures: the section's column, as the style lays
+    // out the figures (two side by side on a wide screen).
+    const section = pictures.parentElement;
+    const style = getComputedStyle(section);
+    const inner = section.clientWidth - parseFloat(style.paddingLeft) - parseFloat(style.paddingRight);
+    const rem = parseFloat(getComputedStyle(document.documentElement).fontSize);
+    return matchMedia('(min-width: 90rem)').matches ? (inner - rem) / 2 : inner;
   }
 
-  function svgWidth(svg) {
-    const match = /<svg[^>]*\swidth="([0-9.]+)"/.exec(svg);
-    return match ? Number(match[1]) : 800;
+  function pictureWidth() {
+    const smallPrint = parseFloat(getComputedStyle(document.querySelector('footer')).fontSize);
+    // Less the image's border, one pixel each side.
+    return Math.floor((boxWidth() - 2) * pictureLetters / smallPrint);
   }
 
   function showPicture(key, svg) {
@@ -336,8 +349,6 @@
     const url = URL.createObjectURL(new Blob([svg], { type: 'image/svg+xml' }));
     img.dataset.url = url;
     img.src = url;
-    const smallPrint = parseFloat(getComputedStyle(document.querySelector('footer')).fontSize);
-    img.style.minWidth = Math.ceil(svgWidth(svg) * smallPrint / smallestFont(svg)) + 'px';
     link.href = url;
   }
 
@@ -377,8 +388,15 @@
     return said;
   }
 
+  function showPictures(answer) {
+    showPicture('rectangles', answer.rectangles);
+    showPicture('errors', answer.errors);
+    // The rules' table, the steps and the chosen rule's picture (reguly.js).
+    pageRules.show(answer, function (svg) { showPicture('rule', svg); });
+  }
+
   function showResults(job, answer) {
-    shown = { job: job, answer: answer };
+    shown = { job: job, answer: answer, seconds: (performance.now() - job.started) / 1000 };
     markCurrent();
     description.textContent = 'Od ' + runText(job, answer).slice(3) + '.';
     for (const id of shownValues) {
@@ -396,8 +414,7 @@
     }));
     results.hidden = false;
     pictures.hidden = false;
-    showPicture('rectangles', answer.rectangles);
-    showPicture('errors', answer.errors);
+    showPictures(answer);
     summary.textContent = 'Wynik: przybliżenie ' + answer.results.estimate.text + ', błąd '
       + answer.results.error.text + '.';
   }
@@ -483,6 +500,7 @@
       return;
     }
     showResults(ran, answer);
+    redrawSoon();
     const count = Number(answer.n);
     if (Number.isFinite(count) && count > 0 && document.activeElement !== slider) {
       setSlider(count);
@@ -491,8 +509,9 @@
 
   function startRun() {
     const typed = { a: fields.a.value, b: fields.b.value, n: fields.n.value };
-    const sent = { a: moduleText(typed.a), b: moduleText(typed.b), n: moduleText(typed.n) };
-    job = { typed: typed, sent: sent, a: typed.a, b: typed.b };
+    const sent = { a: moduleText(typed.a), b: moduleText(typed.b), n: moduleText(typed.n),
+      width: pictureWidth() };
+    job = { typed: typed, sent: sent, a: typed.a, b: typed.b, started: performance.now() };
     question.hidden = true;
     firstReport = null;
     clearTimeout(pendingTimer);
@@ -517,6 +536,41 @@
     rememberInAddress();
   }
 
+  // ---- The pictures redrawn for a box that changed width (a window
+  // resized, a phone turned): the shown results' data run again, quietly,
+  // while the pictures shown stay, scaled, until the new ones come.  A run
+  // that took long is not repeated for that: its pictures stay scaled.
+  const longestRedraw = 3;
+  let redrawTimer = 0;
+
+  function redraw() {
+    const width = pictureWidth();
+    if (!shown || job || runner.busy() || Math.abs(width - shown.job.sent.width) < 2
+        || shown.seconds > longestRedraw) {
+      return;
+    }
+    const drawn = shown;
+    const sent = Object.assign({}, drawn.job.sent, { width: width });
+    runner.start(sent, {
+      progress: function () {},
+      answer: function (answer) {
+        if (shown !== drawn || !answer.results) {
+          return;
+        }
+        drawn.job.sent = sent;
+        drawn.answer = answer;
+        showPictures(answer);
+      },
+    });
+  }
+
+  function redrawSoon() {
+    clearTimeout(redrawTimer);
+    redrawTimer = setTimeout(redraw, 250);
+  }
+
+  window.addEventListener('resize', redrawSoon);
+
   function stopRun() {
     runner.stop();
     clearTimeout(pendingTimer);
@@ -536,7 +590,8 @@
   }
 
   function stopPressed() {
-    if (!runner.busy()) {
+    // A quiet redraw (no job) is nothing the user started.
+    if (!runner.busy() || !job) {
       return;
     }
     stopRun();

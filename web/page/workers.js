@@ -54,9 +54,9 @@ const pageWorkers = (function () {
           }
           sums[run.row] = module.addBlocks(run.a, run.b, run.n, run.block, 0, run.records, 0).sum;
         }
-        return module.pageRun(job.a, job.b, job.n, function () {}, sums);
+        return module.pageRun(job.a, job.b, job.n, function () {}, job.width, sums);
       }
-      return module.pageRun(job.a, job.b, job.n, progress);
+      return module.pageRun(job.a, job.b, job.n, progress, job.width);
     };
   }
 

@@ -31,10 +31,12 @@ std::optional<std::string> write_errors_picture(const std::string& file,
 // state of their own).  Nothing on Windows, where Ctrl+C is no signal.
 void remove_unfinished_picture() noexcept;
 
-// The pictures themselves, as SVG text.
+// The pictures themselves, as SVG text, drawn for `width` pixels (0: the
+// console's width, as --plot writes them; any other keeps the letters'
+// size and makes room for them, for a page's narrow box).
 std::string rectangles_picture(const run_facts& facts, const midpoint_run& run,
-                               const std::optional<typed_limits>& typed);
+                               const std::optional<typed_limits>& typed, int width = 0);
 std::string errors_picture(const std::vector<run_facts>& rows,
-                           const std::optional<typed_limits>& typed);
+                           const std::optional<typed_limits>& typed, int width = 0);
 
 }  // namespace calkowanie

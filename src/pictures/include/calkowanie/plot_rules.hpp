@@ -19,6 +19,7 @@ struct rules_plot {
     // One row a count, the rules in the order of every_rule.
     std::vector<std::array<rule_result, 5>> rows;
     std::optional<typed_limits> typed;
+    int width = 0;  // the width it is drawn for; 0: the console's
 };
 
 // An SVG 1.1 document.  Each rule's |error| is a series of markers joined
@@ -44,7 +45,8 @@ namespace calkowanie {
 // three points.  Each panel is a group with the id "shapes-" and the rule's
 // key; a refused rule's panel has no shapes and says why (`reasons`, in the
 // order of every_rule), and a count above most_drawn_subintervals draws the
-// curve alone, with a note.
+// curve alone, with a note.  With `only`, the picture has that rule's panel
+// alone (the page shows the rule chosen).
 inline constexpr double most_drawn_subintervals = 200;
 
 struct rule_shapes_plot {
@@ -54,6 +56,8 @@ struct rule_shapes_plot {
     std::array<rule_result, 5> rules;
     std::array<std::string, 5> reasons;
     std::optional<typed_limits> typed;
+    std::optional<rule> only;
+    int width = 0;  // the width it is drawn for; 0: the console's
 };
 
 std::string rule_shapes_svg(const rule_shapes_plot& plot);

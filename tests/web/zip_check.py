@@ -5,7 +5,7 @@
 
 ZIP defaults to the one `cmake --workflow --preset web` leaves in
 build/web.  It must hold one folder, calkowanie-web-<version>, of the
-page's four files, its Polish guide (UTF-8 with a byte-order mark and Windows
+page's files, its Polish guide (UTF-8 with a byte-order mark and Windows
 line ends, the version filled in) and the licence; the folder must stay under
 a megabyte; and its index.html, opened from disk in headless Chromium, must
 give its first results and log no error.

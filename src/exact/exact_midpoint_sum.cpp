@@ -16,7 +16,7 @@ namespace {
 // Up to 2^53 every count of points, every stretch's length and every sum
 // of them is a whole double, and 2 k + 1 < 2^54 keeps the points' angles
 // within 2^-190 (midpoint_points.hpp).  Beyond, the walk far from zero
-// would need more: its counts and the multiples of the step's angle.
+// counts in 128 bits and takes its angles on six words.
 constexpr double largest_count = most_exact_sum_samples;
 
 // Below this size both the true area and the exact sum are below 2^-1075
@@ -24,10 +24,13 @@ constexpr double largest_count = most_exact_sum_samples;
 // their double, and a double-double could not hold them anyway.
 constexpr double below_every_double = 0x1p-545;
 
-// Past 2^53 points only ranges within [-1, 1] are summed (two stretches at
-// most, their lengths whole numbers in double-double, up to 2^100 so that
-// one point more or less is told apart), and only with a step whose
-// double-double keeps all its bits.
+// Past 2^53 points, up to 2^100: the lengths of the stretches are whole
+// numbers in double-double there, so that one point more or less is told
+// apart, and (2 k + 1) times the wide fraction of the half step keeps the
+// angles within 2^-275.  Within [-1, 1] (two stretches at most, the points
+// themselves in double-double) only with a step whose double-double keeps
+// all its bits; elsewhere the step is at least 2^-52 / 2^100 anyway, since
+// limits not both within [-1, 1] lie at least 2^-52 apart.
 constexpr double smallest_long_step = 0x1p-960;
 constexpr double most_long_samples = 0x1p100;
 
@@ -38,8 +41,8 @@ bool exact_sum_takes(double a, double b, double n)
     if (!(midpoint_samples(n) > largest_count)) {
         return true;
     }
-    return n <= most_long_samples && std::fabs(a) <= 1.0 && std::fabs(b) <= 1.0 &&
-           std::fabs(b - a) / n >= smallest_long_step;
+    const bool near_zero = std::fabs(a) <= 1.0 && std::fabs(b) <= 1.0;
+    return n <= most_long_samples && (!near_zero || std::fabs(b - a) / n >= smallest_long_step);
 }
 
 double exact_sum_smallest_long_step()

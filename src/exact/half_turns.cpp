@@ -3,6 +3,7 @@
 #include "calkowanie/pi_bits.hpp"
 #include "calkowanie/pi_reduction.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 
@@ -64,11 +65,6 @@ double_double cosine_near_zero(const double_double& t)
     return r;
 }
 
-// 2^(32 i - 256), the weight of limb i.
-constexpr double limb_weight[turn_fraction::limbs] = {
-    0x1p-256, 0x1p-224, 0x1p-192, 0x1p-160, 0x1p-128, 0x1p-96, 0x1p-64, 0x1p-32,
-};
-
 }  // namespace
 
 double_double pi_dd()
@@ -81,17 +77,19 @@ double_double inverse_pi_dd()
     return {pi_bits::inverse_pi_hi, pi_bits::inverse_pi_lo};
 }
 
-std::uint32_t turn_fraction::limb(int i) const
+template <std::size_t Words>
+std::uint32_t basic_turn_fraction<Words>::limb(int i) const
 {
-    const std::uint64_t word = value_.w[static_cast<std::size_t>(4 - i / 2)];
+    const std::uint64_t word = value_.w[Words - static_cast<std::size_t>(i / 2)];
     return static_cast<std::uint32_t>(i % 2 == 0 ? word : word >> 32);
 }
 
 // The limbs from the highest nonzero one down, five of them (at least 129
 // bits), summed into a double-double from the smallest: the limbs below add
 // less than 2^-128 of the value.  Limbs of 32 bits, each exact in a double
-// and exact times its weight.
-double_double turn_fraction::value_from_top() const
+// and exact times its weight, 2^(32 i - 64 Words).
+template <std::size_t Words>
+double_double basic_turn_fraction<Words>::value_from_top() const
 {
     int top = limbs - 1;
     while (top >= 0 && limb(top) == 0) {
@@ -99,66 +97,90 @@ double_double turn_fraction::value_from_top() const
     }
     double_double value = 0.0;
     for (int i = top < 4 ? 0 : top - 4; i <= top; ++i) {
-        value = value + static_cast<double>(limb(i)) * limb_weight[i];
+        value = value + static_cast<double>(limb(i)) *
+                            multiword::power_of_two(32 * i - 64 * static_cast<int>(Words));
     }
     return value;
 }
 
-turn_fraction turn_fraction::of(double x)
+template <std::size_t Words>
+basic_turn_fraction<Words> basic_turn_fraction<Words>::of(double x)
 {
-    turn_fraction f;
+    basic_turn_fraction f;
     if (x == 0.0 || !std::isfinite(x)) {
         return f;
     }
     // |x| 2/pi mod 4 = 2 (|x| / pi mod 2): its last bit before the point and
     // its fraction, one place down, are |x| / pi mod 1.  The reduction is at
-    // most 1 + 2^-9 units of 2^-256 below, which halved and with the bit
-    // shifted out is under 2^-255.
-    const multiword::fixed<4> doubled = pi_bits::two_over_pi_times<4>(x);
-    for (std::size_t i = 1; i <= 4; ++i) {
+    // most 1 + 2^-9 units of its last word below, which halved and with the
+    // bit shifted out is under two of them.
+    const multiword::fixed<Words> doubled = pi_bits::two_over_pi_times<Words>(x);
+    for (std::size_t i = 1; i <= Words; ++i) {
         f.value_.w[i] = (doubled.w[i - 1] << 63) | (doubled.w[i] >> 1);
     }
     return x < 0.0 ? -f : f;
 }
 
-turn_fraction turn_fraction::operator+(const turn_fraction& other) const
+template <std::size_t Words>
+basic_turn_fraction<Words> basic_turn_fraction<Words>::operator+(
+    const basic_turn_fraction& other) const
 {
-    turn_fraction sum;
+    basic_turn_fraction sum;
     sum.value_ = multiword::add(value_, other.value_);
     sum.value_.w[0] = 0;
     return sum;
 }
 
-bool turn_fraction::wraps_with(const turn_fraction& other) const
+template <std::size_t Words>
+bool basic_turn_fraction<Words>::wraps_with(const basic_turn_fraction& other) const
 {
     return multiword::add(value_, other.value_).w[0] != 0;
 }
 
-turn_fraction turn_fraction::operator-() const
+template <std::size_t Words>
+basic_turn_fraction<Words> basic_turn_fraction<Words>::operator-() const
 {
-    turn_fraction negated;
-    negated.value_ = multiword::subtract(multiword::fixed<4>{}, value_);
+    basic_turn_fraction negated;
+    negated.value_ = multiword::subtract(multiword::fixed<Words>{}, value_);
     negated.value_.w[0] = 0;
     return negated;
 }
 
-turn_fraction turn_fraction::times(std::uint64_t k, bool& reached_one) const
+template <std::size_t Words>
+basic_turn_fraction<Words> basic_turn_fraction<Words>::times(wide_count k,
+                                                             std::uint64_t& turns) const
 {
-    // k f < 2^64 for f < 1: the whole turns fit in word 0.
-    turn_fraction product;
-    product.value_ = multiword::times_whole(value_, k);
-    reached_one = product.value_.w[0] != 0;
+    // k f < 2^64 for f < 1 and k < 2^64: the whole turns fit in word 0.
+    basic_turn_fraction product;
+    product.value_ = multiword::times_whole(value_, static_cast<std::uint64_t>(k));
+    turns = product.value_.w[0];
     product.value_.w[0] = 0;
+    const auto high = static_cast<std::uint64_t>(k >> 64);
+    if (high != 0) {
+        // high 2^64 f: high f with its words moved up by one, the first two
+        // (at most 2^64 high whole turns) counted, the rest a fraction.
+        const multiword::fixed<Words> shifted = multiword::times_whole(value_, high);
+        multiword::fixed<Words> fraction;
+        for (std::size_t i = 1; i < Words; ++i) {
+            fraction.w[i] = shifted.w[i + 1];
+        }
+        const bool many = shifted.w[0] != 0 || shifted.w[1] > 1;
+        product.value_ = multiword::add(product.value_, fraction);
+        turns = many ? 2 : std::min<std::uint64_t>(turns, 2) + product.value_.w[0] + shifted.w[1];
+        product.value_.w[0] = 0;
+    }
     return product;
 }
 
-turn_fraction turn_fraction::times(std::uint64_t k) const
+template <std::size_t Words>
+basic_turn_fraction<Words> basic_turn_fraction<Words>::times(std::uint64_t k) const
 {
-    bool reached_one = false;
-    return times(k, reached_one);
+    std::uint64_t turns = 0;
+    return times(k, turns);
 }
 
-double_double turn_fraction::centred() const
+template <std::size_t Words>
+double_double basic_turn_fraction<Words>::centred() const
 {
     if ((value_.w[1] >> 63) == 0) {
         return value_from_top();
@@ -166,20 +188,26 @@ double_double turn_fraction::centred() const
     return -(-*this).value_from_top();
 }
 
-double_double turn_fraction::in_unit() const
+template <std::size_t Words>
+double_double basic_turn_fraction<Words>::in_unit() const
 {
     return value_from_top();
 }
 
-bool turn_fraction::below(const turn_fraction& other) const
+template <std::size_t Words>
+bool basic_turn_fraction<Words>::below(const basic_turn_fraction& other) const
 {
     return multiword::less(value_, other.value_);
 }
 
-bool turn_fraction::is_zero() const
+template <std::size_t Words>
+bool basic_turn_fraction<Words>::is_zero() const
 {
-    return !multiword::less(multiword::fixed<4>{}, value_);
+    return !multiword::less(multiword::fixed<Words>{}, value_);
 }
+
+template class basic_turn_fraction<4>;
+template class basic_turn_fraction<6>;
 
 double_double centred_half_turns(double x)
 {

@@ -4,7 +4,8 @@
 // would otherwise cancel, and lets the sine see only small arguments.
 //
 // A fraction is kept as a 256-bit fixed-point number taken modulo 1
-// (turn_fraction, on the multi-word arithmetic of calkowanie/multiword.hpp):
+// (turn_fraction, on the multi-word arithmetic of calkowanie/multiword.hpp;
+// a 384-bit one, wide_turn_fraction, for walks past 2^53 points):
 // x / pi modulo 1 is half of x 2/pi modulo 2, the sine's own reduction by pi
 // (calkowanie/pi_reduction.hpp), exact but for the bits of 2/pi and of the
 // product below 2^-256 that are left out.  Sums and whole
@@ -21,6 +22,7 @@
 #include "calkowanie/double_double.hpp"
 #include "calkowanie/multiword.hpp"
 
+#include <cstddef>
 #include <cstdint>
 
 namespace calkowanie {
@@ -29,24 +31,35 @@ namespace calkowanie {
 double_double pi_dd();
 double_double inverse_pi_dd();
 
-class turn_fraction {
+// Whole numbers of points past 2^64, for the walk past 2^53 points.
+__extension__ using wide_count = unsigned __int128;
+
+// A fraction of `Words` 64-bit words: turn_fraction's four (256 bits) serve
+// every count up to 2^53; past that, up to 2^100 points, the walk's angles
+// are (2 k + 1) times the half step's, and six words (384 bits) keep them to
+// 2^-275 (wide_turn_fraction).
+template <std::size_t Words>
+class basic_turn_fraction {
 public:
-    static constexpr int limbs = 8;
+    static constexpr int limbs = 2 * static_cast<int>(Words);
 
-    constexpr turn_fraction() = default;
+    constexpr basic_turn_fraction() = default;
 
-    // x / pi modulo 1 for a finite double, within 2^-255 of the exact value
-    // (the bits left out).  0 for infinities and NaN.
-    static turn_fraction of(double x);
+    // x / pi modulo 1 for a finite double, within 2^(1 - 64 Words) of the
+    // exact value (the bits left out).  0 for infinities and NaN.
+    static basic_turn_fraction of(double x);
 
-    turn_fraction operator+(const turn_fraction& other) const;
-    turn_fraction operator-() const;
-    turn_fraction operator-(const turn_fraction& other) const { return *this + -other; }
+    basic_turn_fraction operator+(const basic_turn_fraction& other) const;
+    basic_turn_fraction operator-() const;
+    basic_turn_fraction operator-(const basic_turn_fraction& other) const { return *this + -other; }
     // k times the fraction modulo 1, exactly, for whole k below 2^64.
-    turn_fraction times(std::uint64_t k) const;
-    // The same, and whether k times the fraction reached 1 or more (the
-    // fraction taken as a number in [0, 1)).
-    turn_fraction times(std::uint64_t k, bool& reached_one) const;
+    basic_turn_fraction times(std::uint64_t k) const;
+    // k times the fraction modulo 1, exactly, and the whole turns of k times
+    // the fraction taken as a number in [0, 1): exact below 2, and at least 2
+    // beyond (only whether they are 0, 1 or more is asked).  For k below
+    // 2^128 (past 2^64 on the wide fraction only: a whole product's 64 bits
+    // more are lost to the bits kept).
+    basic_turn_fraction times(wide_count k, std::uint64_t& turns) const;
 
     // The fraction as a number in [-1/2, 1/2): f or f - 1, to 2^-104 relative.
     double_double centred() const;
@@ -54,19 +67,22 @@ public:
     // has fewer correct digits than centred().
     double_double in_unit() const;
     // Whether the fraction, taken in [0, 1), is below `other`'s.
-    bool below(const turn_fraction& other) const;
+    bool below(const basic_turn_fraction& other) const;
     bool is_zero() const;
     // The sum taken in [0, 1) reaches 1 or more.
-    bool wraps_with(const turn_fraction& other) const;
+    bool wraps_with(const basic_turn_fraction& other) const;
 
 private:
-    // The fraction in words 1 to 4; word 0, the whole turns, is kept zero.
-    multiword::fixed<4> value_;
+    // The fraction in words 1 to Words; word 0, the whole turns, is kept zero.
+    multiword::fixed<Words> value_;
 
-    // 32 bits of the fraction, worth limb 2^(32 i - 256), for i below limbs.
+    // 32 bits of the fraction, worth limb 2^(32 i - 64 Words), for i below limbs.
     std::uint32_t limb(int i) const;
     double_double value_from_top() const;
 };
+
+using turn_fraction = basic_turn_fraction<4>;
+using wide_turn_fraction = basic_turn_fraction<6>;
 
 // The centred angle x / pi - round(x / pi) of a double, or of a double-double
 // point, in [-1/2, 1/2]: for |x| <= 1 straight from x / pi, which keeps its

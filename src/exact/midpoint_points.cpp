@@ -2,7 +2,9 @@
 
 #include "calkowanie/exact_values.hpp"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <vector>
 
@@ -10,8 +12,10 @@ namespace calkowanie {
 
 namespace {
 
-// Terms of q below this move the angle of m q (m < 2^54) by less than 2^-214.
+// Terms of q below this move the angle of m q (m < 2^54) by less than 2^-214;
+// past 2^53 points (m < 2^101), the wide one by less than 2^-300.
 constexpr double smallest_term = 0x1p-270;
+constexpr double smallest_wide_term = 0x1p-400;
 
 // Adds b to the exact expansion e (components non-overlapping, growing in
 // size, no zeros): Shewchuk's grow-expansion.
@@ -138,17 +142,70 @@ private:
 // longer).  `next` is the angle of point L, f + L g less 1.
 enum class landing { short_of_kink, at_stretch_end, past };
 
-landing land(const turn_fraction& angle, const turn_fraction& step, double length,
-             turn_fraction& next)
+template <class Fraction>
+landing land(const Fraction& angle, const Fraction& step, wide_count length, Fraction& next)
 {
-    bool whole_turn = false;
-    const turn_fraction advance = step.times(static_cast<std::uint64_t>(length), whole_turn);
+    std::uint64_t turns = 0;
+    const Fraction advance = step.times(length, turns);
     const bool carry = angle.wraps_with(advance);
     next = angle + advance;
-    if (whole_turn == carry) {
-        return whole_turn ? landing::past : landing::short_of_kink;
+    const std::uint64_t reached = std::min<std::uint64_t>(turns, 2) + (carry ? 1 : 0);
+    if (reached != 1) {
+        return reached == 0 ? landing::short_of_kink : landing::past;
     }
     return next.below(step) ? landing::at_stretch_end : landing::past;
+}
+
+// The walk's counts: doubles up to 2^53, where every whole number is one,
+// and wide_count past it.  A stretch's length is guessed from the distance
+// to the kink, in doubles where the stretch is short enough for them to be
+// within a point of it.
+double guess_length(const double_double& to_kink, const double_double& g, double left)
+{
+    double guess = std::ceil(to_kink.hi / g.hi);
+    if (!(guess < 0x1p40)) {
+        guess = ceil(to_kink / g).to_double();
+    }
+    return std::fmin(std::fmax(guess, 1.0), left);
+}
+
+// A whole number below 2^106 as a double-double, exactly.
+double_double whole(wide_count k)
+{
+    const auto hi = static_cast<double>(k);
+    __extension__ using signed_count = __int128;
+    return {hi, static_cast<double>(static_cast<signed_count>(k) -
+                                    static_cast<signed_count>(static_cast<wide_count>(hi)))};
+}
+
+wide_count guess_length(const double_double& to_kink, const double_double& g, wide_count left)
+{
+    const double_double guess = ceil(to_kink / g);
+    if (!(guess < whole(left))) {
+        return left;
+    }
+    if (guess < 1.0) {
+        return 1;
+    }
+    __extension__ using signed_count = __int128;
+    return static_cast<wide_count>(static_cast<signed_count>(guess.hi) +
+                                   static_cast<signed_count>(guess.lo));
+}
+
+void add_stretch(stretch_sums& sums, double length, const double_double& centred,
+                 const double_double& g)
+{
+    sums.add(length, centred + ((length - 1.0) * 0.5) * g);
+}
+
+void add_stretch(stretch_sums& sums, wide_count length, const double_double& centred,
+                 const double_double& g)
+{
+    if (length <= (wide_count{1} << 53)) {
+        add_stretch(sums, static_cast<double>(length), centred, g);
+        return;
+    }
+    sums.add_long(whole(length), centred + (whole(length - 1) * 0.5) * g);
 }
 
 }  // namespace
@@ -178,45 +235,42 @@ void add_kink(double_double* kinks, const double_double& e)
     *kinks = *kinks + s * s;
 }
 
-double_double sum_far_from_zero(const point_progression& points, double_double* kinks)
+// The walk far from zero, on the fractions and counts of the progression's
+// size (turn_fraction and doubles up to 2^53 points, wide past it).
+template <class Fraction, class Count>
+double_double walk_far_from_zero(const Fraction& first, const Fraction& forward_step, Count count,
+                                 double_double* kinks)
 {
-    const bool backwards = points.step.centred() < 0.0;
-    const turn_fraction step = backwards ? -points.step : points.step;
-    turn_fraction angle = backwards ? -points.first : points.first;
+    const bool backwards = forward_step.centred() < 0.0;
+    const Fraction step = backwards ? -forward_step : forward_step;
+    Fraction angle = backwards ? -first : first;
     const double_double g = abs(step.centred());  // in [0, 1/2]
     stretch_sums sums(g);
-    const double count = points.count;
     if (kinks != nullptr) {
         // A multiple of pi at or after the first cell's left edge, up to the
         // first point: its nearer edge is the left one.
-        const double_double first = angle.centred();
-        if (!(first < 0.0) && first < g * 0.5) {
-            add_kink(kinks, g * 0.5 - first);
+        const double_double start = angle.centred();
+        if (!(start < 0.0) && start < g * 0.5) {
+            add_kink(kinks, g * 0.5 - start);
         }
     }
-    for (double p = 0.0; p < count;) {
-        const double left = count - p;
+    for (Count p = 0; p < count;) {
+        const Count left = count - p;
         const double_double centred = angle.centred();
-        double length = left;
-        turn_fraction next;
+        Count length = left;
+        Fraction next;
         if (g == 0.0) {
             next = angle;
         } else {
-            // A guess from the distance to the kink, in doubles where the
-            // stretch is short enough for them to be within a point of it.
             const double_double to_kink = centred < 0.0 ? -centred : 1.0 - centred;
-            double guess = std::ceil(to_kink.hi / g.hi);
-            if (!(guess < 0x1p40)) {
-                guess = ceil(to_kink / g).to_double();
-            }
-            length = std::fmin(std::fmax(guess, 1.0), left);
+            length = guess_length(to_kink, g, left);
             landing where = landing::past;
             for (;;) {
-                where = land(angle, step, length, next);
-                if (where == landing::past && length > 1.0) {
-                    length -= 1.0;
+                where = land(angle, step, static_cast<wide_count>(length), next);
+                if (where == landing::past && length > 1) {
+                    length -= 1;
                 } else if (where == landing::short_of_kink && length < left) {
-                    length += 1.0;
+                    length += 1;
                 } else {
                     break;
                 }
@@ -232,11 +286,20 @@ double_double sum_far_from_zero(const point_progression& points, double_double* 
                 }
             }
         }
-        sums.add(length, centred + ((length - 1.0) * 0.5) * g);
+        add_stretch(sums, length, centred, g);
         angle = next;
         p += length;
     }
     return sums.total();
+}
+
+double_double sum_far_from_zero(const point_progression& points, double_double* kinks)
+{
+    if (points.wide) {
+        return walk_far_from_zero(points.wide_first, points.wide_step,
+                                  static_cast<wide_count>(points.count), kinks);
+    }
+    return walk_far_from_zero(points.first, points.step, points.count, kinks);
 }
 
 // Near zero the points are x_0 + k d themselves, d > 0, and the kink at 0
@@ -421,7 +484,7 @@ midpoint_points::midpoint_points(double a, double b, double n) : a_(a), b_(b), n
             approximation += part;
         }
         const double term = approximation / divisor;
-        if (!(std::fabs(term) * scale >= smallest_term)) {
+        if (!(std::fabs(term) * scale >= (n > 0x1p53 ? smallest_wide_term : smallest_term))) {
             break;
         }
         terms_[term_count_++] = term * scale;
@@ -454,6 +517,15 @@ point_progression midpoint_points::progression(double count) const
     }
     points.first = turn_fraction::of(a_) + q;
     points.step = q.times(2);
+    if (count > 0x1p53) {
+        wide_turn_fraction wide_q;
+        for (int i = 0; i < term_count_; ++i) {
+            wide_q = wide_q + wide_turn_fraction::of(terms_[i]);
+        }
+        points.wide = true;
+        points.wide_first = wide_turn_fraction::of(a_) + wide_q;
+        points.wide_step = wide_q.times(2);
+    }
     return points;
 }
 

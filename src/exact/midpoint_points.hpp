@@ -22,6 +22,11 @@ struct point_progression {
     // Far from zero: the angles of x_0 and of d.
     turn_fraction first;
     turn_fraction step;
+    // Past 2^53 points, the same on six words, which the walk then takes
+    // (its counts past 64 bits, the multiples of the step's angle to 2^-275).
+    bool wide = false;
+    wide_turn_fraction wide_first;
+    wide_turn_fraction wide_step;
     // Near zero: x_0 and d.
     double_double first_point;
     double_double step_point;
@@ -59,7 +64,8 @@ point_progression progression_of_doubles(double first, double step, double count
 // The rule's points for a < b (finite, b - a finite) and n > 1/2, and its
 // step h, kept exactly: the half step q = (b - a) / (2 n) is an expansion of
 // doubles q_1 + q_2 + ..., each about 2^-52 of the one before, taken down to
-// 2^-270, so that m times it (m below 2^54) is placed to 2^-190 or better.
+// 2^-270, so that m times it (m below 2^54) is placed to 2^-190 or better;
+// past 2^53 points down to 2^-400, for m below 2^101.
 class midpoint_points {
 public:
     midpoint_points(double a, double b, double n);
@@ -71,7 +77,7 @@ public:
     const double_double& width_step() const { return h_; }
 
 private:
-    static constexpr int most_terms = 28;
+    static constexpr int most_terms = 32;
     double a_;
     double b_;
     double n_;

@@ -362,9 +362,11 @@ std::string exact_sum_count_too_large(const std::string& quoted_n, const std::st
                                       const std::string& least_step)
 {
     return error(name_of(asked::count)) + quoted_n +
-           spelled(": suma dokładna liczy ponad ") + most +
-           spelled(" (2^53) przedziałów tylko na przedziale w [-1, 1], najwyżej 2^100"
-                   " (około 1.3e30) i przy kroku (koniec - początek) / liczba przedziałów od ") +
+           spelled(": suma dokładna liczy najwyżej 2^100 (około 1.3e30) przedziałów,"
+                   " a ponad ") +
+           most +
+           spelled(" (2^53) na przedziale w [-1, 1] tylko przy kroku (koniec - początek) /"
+                   " liczba przedziałów od ") +
            least_step + spelled("; zmniejsz N");
 }
 

@@ -94,6 +94,8 @@ TEST(ExactValues, MirroredRangesAgreeToTheBit)
     constexpr range cases[] = {
         {1e20, 1e21, 2}, {1e24, 2e24, 3}, {0, 1e300, 2}, {0.5, 7, 1000},
         {0, 1.7976931348623157e308, 3}, {-2, 5, 77}, {1e-150, 3e-150, 7},
+        // Past 2^53, far from zero and near it.
+        {3, 4, 1e16}, {-5, 3, 0x1p100}, {-0.25, 0.5, 3e17},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "a=" << c.a << " b=" << c.b << " n=" << c.n);
@@ -105,6 +107,33 @@ TEST(ExactValues, MirroredRangesAgreeToTheBit)
         const double_double mirrored_sum = exact_midpoint_sum(-c.b, -c.a, c.n);
         EXPECT_EQ(sum.hi, mirrored_sum.hi);
         EXPECT_EQ(sum.lo, mirrored_sum.lo);
+    }
+}
+
+// Every range takes every count up to 2^100; within [-1, 1] a count past
+// 2^53 only with a step of 2^-960 or more.  What is refused gives NaN.
+TEST(ExactSumTakes, EveryRangeUpTo2To100)
+{
+    struct limit_case {
+        double a, b, n;
+        bool taken;
+    };
+    constexpr limit_case cases[] = {
+        {3, 4, 1e16, true},
+        {0, 1000, 1e18, true},
+        {-1e6, 1e6, 1e20, true},
+        {1, 2, 0x1p100, true},
+        {1, 2, 0x1.0000000000001p100, false},
+        {0.5, 1.0000000000000002, 0x1p100, true},
+        {-3, -2, 1e31, false},
+        {0, 1, 0x1p100, true},
+        {0, 1e-280, 1e16, false},
+        {0, 1e-280, 0x1p53, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "a=" << c.a << " b=" << c.b << " n=" << c.n);
+        EXPECT_EQ(exact_sum_takes(c.a, c.b, c.n), c.taken);
+        EXPECT_EQ(std::isnan(exact_midpoint_sum(c.a, c.b, c.n).hi), !c.taken);
     }
 }
 

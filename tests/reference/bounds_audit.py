@@ -8,7 +8,8 @@ fractional counts (k + 1/2 among them), ranges where the loop's points drift
 (large |x|, steps of a few units of the points' last place), tiny limits
 around zero, points near multiples of pi, very fine steps (counts to 2^53)
 and tiny ranges with fine steps (counts past 2^53 near zero, for the exact
-sum only), and the cases that once fell short;
+sum only), counts past 2^53 far from zero (up to 2^100, the exact sum only),
+and the cases that once fell short;
 each run with --json --error, with --exact-sum, as text, and some with
 --tolerance.  The expected values come from mpmath alone:
 
@@ -219,6 +220,18 @@ def tiny_fine_case(rng):
     return a, b, n
 
 
+def far_fine_case(rng):
+    """Counts past 2^53, up to 2^100, on ranges not within [-1, 1]: the exact
+    sum's walk counts past 64 bits and takes its angles on six words; a few
+    hundred half-turns at most, for mpmath's stretches."""
+    a = rng.choice([-1, 1]) * 10 ** rng.uniform(0, 8)
+    b = a + 10 ** rng.uniform(-9, 3)
+    if not b > a:
+        b = math.nextafter(a, math.inf)
+    n = float(min(round(10 ** rng.uniform(15.96, 30.1)), 2 ** 100))
+    return a, b, n
+
+
 def near_pi_case(rng):
     """Points near multiples of pi: a step near a whole number of half-turns."""
     mp.prec = 200
@@ -255,10 +268,14 @@ KNOWN = [
     (1.0, 1.00000001, 4e7),
     (0.0, 1e-100, 1000.0),
     (0.0, 1.0, 1e15),
+    # Past 2^53 far from zero, once refused as out of the exact sum's reach:
+    # mpmath gives S = 0.356363882535942628 and 636.437620923709297.
+    (3.0, 4.0, 1e16),
+    (0.0, 1000.0, 1e18),
 ]
 
 MAKERS = [wide_case, moderate_case, drift_case, tiny_case, near_pi_case, fine_case,
-          tiny_fine_case]
+          tiny_fine_case, far_fine_case]
 
 # Above this many samples only --exact-sum runs: the loop would take long.
 MOST_LOOP_SAMPLES = 10 ** 7

@@ -129,6 +129,19 @@ SUM_CASES = [
     (0.0, 1.0, 1e16),
     (-1.0, 1.0, 1e20),
     (-0.1, 0.3, 1.2e30),
+    # Beyond 2^53 far from zero: the walk's counts past 64 bits and its
+    # angles on six words.  One kink, 318 of them, 636620, none; up to 2^100;
+    # a count just past 2^53 and the largest fractional one below it; a step
+    # just above pi, whose angle is 2^-53 of a half-turn.
+    (3.0, 4.0, 1e16),
+    (0.0, 1000.0, 1e18),
+    (-1e6, 1e6, 1e20),
+    (1.0, 2.0, 1e30),
+    (-5.0, 3.0, 2.0 ** 100),
+    (0.0, 1e4, 1.2345678901234569e+23),
+    (2.5, 7.0, 2.0 ** 53 + 2),
+    (3.0, 10.0, 4503599627370495.5),
+    (0.0, 3.6220097290385613e+18, 2.0 ** 60),
 ]
 
 # (a, b, n): the method's error S - A where it is far below what S and A
@@ -153,6 +166,10 @@ METHOD_CASES = [
     (3.0, 3.2, 9e15),
     (-0.25, 0.5, 3e17),
     (-0.1, 0.3, 1.2e30),
+    (3.0, 4.0, 1e16),
+    (0.0, 1000.0, 1e18),
+    (1.0, 2.0, 1e30),
+    (2.5, 7.0, 2.0 ** 53 + 2),
 ]
 
 BRUTE_FORCE_LIMIT = 70000

@@ -51,9 +51,10 @@ double_double exact_area_from(double x, const double_double& width);
 double_double exact_midpoint_sum(double a, double b, double n);
 
 // The exact sum takes any count up to 2^53 (beyond which not every whole
-// number is a double); more, up to 2^100, only on ranges within [-1, 1]
-// (where the one kink, 0, splits the points in two stretches at most) with a
-// step of at least exact_sum_smallest_long_step() (2^-960, about 1e-289).
+// number is a double); more, up to 2^100, on every range, but within
+// [-1, 1] (where the points are kept themselves, not by their angles) only
+// with a step of at least exact_sum_smallest_long_step() (2^-960, about
+// 1e-289).
 constexpr double most_exact_sum_samples = 0x1p53;
 bool exact_sum_takes(double a, double b, double n);
 double exact_sum_smallest_long_step();

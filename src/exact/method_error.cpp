@@ -52,6 +52,10 @@
 // cell may hold two kinks and the walk's angles are taken modulo pi) S - A
 // is at least about 1/24 of the area unless it cancels by such a
 // coincidence, and it is taken as the difference, within 2^-85 of S + A.
+//
+// The trapezoid's and Simpson's errors are worked out the same way, their
+// cells' (pairs') ratios of value to area from series and their kinks from
+// the same walk; the derivation is in doc/design/rules.md, "Errors".
 #include "calkowanie/exact_values.hpp"
 
 #include "exact_parts.hpp"

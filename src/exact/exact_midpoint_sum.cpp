@@ -55,7 +55,7 @@ double_double exact_midpoint_sum(double a, double b, double n)
     return midpoint_sum_and_kinks(a, b, n, nullptr);
 }
 
-double_double midpoint_sum_and_kinks(double a, double b, double n, double_double* kinks)
+double_double midpoint_sum_and_kinks(double a, double b, double n, kink_sums* kinks)
 {
     if (std::isnan(a) || std::isnan(b) || std::isnan(n)) {
         return std::numeric_limits<double>::quiet_NaN();

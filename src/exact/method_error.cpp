@@ -52,6 +52,10 @@
 // cell may hold two kinks and the walk's angles are taken modulo pi) S - A
 // is at least about 1/24 of the area unless it cancels by such a
 // coincidence, and it is taken as the difference, within 2^-85 of S + A.
+//
+// The trapezoid's and Simpson's errors are worked out the same way, their
+// cells' (pairs') ratios of value to area from series and their kinks from
+// the same walk; the derivation is in doc/design/rules.md, "Errors".
 #include "calkowanie/exact_values.hpp"
 
 #include "exact_parts.hpp"
@@ -116,7 +120,7 @@ constexpr double largest_fine_step = 1.0;
 
 // a < b, both finite, and a count with points.
 double_double fine_step_error(double a, double b, double n, const double_double& h,
-                              const double_double& kinks)
+                              const kink_sums& kinks)
 {
     const double samples = midpoint_samples(n);
     const bool whole = samples == n;
@@ -131,11 +135,106 @@ double_double fine_step_error(double a, double b, double n, const double_double&
     const double_double curvature =
         unscaled(s_scaled.m * s_scaled.m * ratio * area_scaled.m, 2 * s_scaled.e + area_scaled.e);
     const double_double rho = unscaled(s_scaled.m * s_scaled.m * ratio, 2 * s_scaled.e);
-    const double_double kink_part = -4.0 * (1.0 + rho) * kinks;
+    const double_double kink_part = -4.0 * (1.0 + rho) * kinks.squares;
     return curvature + kink_part + overhang;
 }
 
+// The trapezoid's and Simpson's ratios less 1, as  t^2 (or t) times series
+// in t over v = sin s / s, with the coefficients of
+//     s cos s - sin s            = s^3 sum_{k>=1} (-1)^k 2k / (2k+1)! t^(k-1),
+//     2 h + h cos h - 3 sin h    = h^5 sum_{k>=2} (-1)^k (2k-2) / (2k+1)! t^(k-2),
+// (t = s^2, t = h^2), each term below the one before by a factor of 20 or
+// more for t <= 1/4: the series' first 16 terms reach below 2^-120.
+double_double trapezoid_series(const double_double& t)
+{
+    constexpr int terms = 16;
+    double_double inverse_factorial = 1.0;  // 1 / (2k+1)!, from k = 1
+    double_double coefficient[terms];
+    for (int k = 1; k <= terms; ++k) {
+        inverse_factorial = inverse_factorial / static_cast<double>((2 * k) * (2 * k + 1));
+        coefficient[k - 1] = (k % 2 == 0 ? 1.0 : -1.0) * (2.0 * k) * inverse_factorial;
+    }
+    double_double w = 0.0;
+    for (int k = terms - 1; k >= 0; --k) {
+        w = w * t + coefficient[k];
+    }
+    return w;
+}
+
+double_double simpson_series(const double_double& t)
+{
+    constexpr int terms = 16;
+    double_double inverse_factorial = double_double(1.0) / 6.0;  // 1 / (2k+1)!, from k = 2
+    double_double coefficient[terms];
+    for (int k = 2; k < terms + 2; ++k) {
+        inverse_factorial = inverse_factorial / static_cast<double>((2 * k) * (2 * k + 1));
+        coefficient[k - 2] = (k % 2 == 0 ? 1.0 : -1.0) * (2.0 * k - 2.0) * inverse_factorial;
+    }
+    double_double z = 0.0;
+    for (int k = terms - 1; k >= 0; --k) {
+        z = z * t + coefficient[k];
+    }
+    return z;
+}
+
+// x^power times m, x > 0, with x's power of two taken apart so that a tiny
+// x^power m keeps its bits (fine_step_error).
+double_double power_times(const double_double& x, int power, const double_double& m)
+{
+    const scaled xs = scaled_of(x);
+    const scaled ms = scaled_of(m);
+    double_double product = ms.m;
+    for (int i = 0; i < power; ++i) {
+        product = product * xs.m;
+    }
+    return unscaled(product, power * xs.e + ms.e);
+}
+
+// The largest steps taken: s = h / 2 <= 1/2 for the trapezoid, h <= 1/2 for
+// Simpson, so that t <= 1/4; the walk needs cells below pi / 2.
+constexpr double largest_trapezoid_step = 1.0;
+constexpr double largest_simpson_step = 0.5;
+
 }  // namespace
+
+// T - A = rho A + sum over the kinks of (2 h sin(e/2) cos(e/2) - 4 (1 + rho)
+// sin^2(e/2)), rho = (h/2) cot(h/2) - 1; doc/design/rules.md.
+double_double trapezoid_method_error(double a, double b, double n)
+{
+    const double_double h = step_of(a, b, n);
+    if (!(h.hi <= largest_trapezoid_step)) {
+        return std::numeric_limits<double>::quiet_NaN();
+    }
+    kink_sums kinks;
+    if (std::isnan(midpoint_sum_and_kinks(a, b, n, &kinks).hi)) {
+        return std::numeric_limits<double>::quiet_NaN();
+    }
+    const double_double s = h * 0.5;
+    const double_double t = s * s;
+    const double_double ratio = trapezoid_series(t) / series_of(t).v;  // rho / s^2
+    const double_double rho = power_times(s, 2, ratio);
+    const double_double curvature = power_times(s, 2, ratio * exact_area(a, b));
+    return curvature + 2.0 * h * kinks.products - 4.0 * (1.0 + rho) * kinks.squares;
+}
+
+// S - A = rho A + sum over the kinks of the pairs of ((4 h / 3) sin(e/2)
+// cos(e/2) - 4 (1 + rho) sin^2(e/2)), rho = h (2 + cos h) / (3 sin h) - 1.
+double_double simpson_method_error(double a, double b, double n)
+{
+    const double_double h = step_of(a, b, n);
+    if (!(h.hi <= largest_simpson_step)) {
+        return std::numeric_limits<double>::quiet_NaN();
+    }
+    kink_sums kinks;
+    if (std::isnan(midpoint_sum_and_kinks(a, b, n * 0.5, &kinks).hi)) {
+        return std::numeric_limits<double>::quiet_NaN();
+    }
+    const double_double t = h * h;
+    const double_double ratio = simpson_series(t) / (3.0 * series_of(t).v);  // rho / h^4
+    const double_double rho = power_times(h, 4, ratio);
+    const double_double curvature = power_times(h, 4, ratio * exact_area(a, b));
+    return curvature + 4.0 * h * kinks.products / 3.0 - 4.0 * (1.0 + rho) * kinks.squares;
+}
 
 rule_values exact_midpoint_sum_and_error(double a, double b, double n)
 {
@@ -157,7 +256,7 @@ rule_values exact_midpoint_sum_and_error(double a, double b, double n)
         values.method_error = values.sum - exact_area(a, b);
         return values;
     }
-    double_double kinks = 0.0;
+    kink_sums kinks;
     values.sum = midpoint_sum_and_kinks(a, b, n, &kinks);
     if (std::isnan(values.sum.hi)) {
         values.method_error = values.sum;

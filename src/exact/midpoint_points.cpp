@@ -229,17 +229,19 @@ namespace {
 
 // The kink term of one multiple of pi e half-turns from its cell's nearer
 // edge (sum_of_abs_sines, method_error.cpp).
-void add_kink(double_double* kinks, const double_double& e)
+void add_kink(kink_sums* kinks, const double_double& e)
 {
-    const double_double s = sin_half_turns(abs(e) * 0.5);
-    *kinks = *kinks + s * s;
+    const double_double half = abs(e) * 0.5;
+    const double_double s = sin_half_turns(half);
+    kinks->squares = kinks->squares + s * s;
+    kinks->products = kinks->products + s * sin_half_turns(0.5 - half);
 }
 
 // The walk far from zero, on the fractions and counts of the progression's
 // size (turn_fraction and doubles up to 2^53 points, wide past it).
 template <class Fraction, class Count>
 double_double walk_far_from_zero(const Fraction& first, const Fraction& forward_step, Count count,
-                                 double_double* kinks)
+                                 kink_sums* kinks)
 {
     const bool backwards = forward_step.centred() < 0.0;
     const Fraction step = backwards ? -forward_step : forward_step;
@@ -293,7 +295,7 @@ double_double walk_far_from_zero(const Fraction& first, const Fraction& forward_
     return sums.total();
 }
 
-double_double sum_far_from_zero(const point_progression& points, double_double* kinks)
+double_double sum_far_from_zero(const point_progression& points, kink_sums* kinks)
 {
     if (points.wide) {
         return walk_far_from_zero(points.wide_first, points.wide_step,
@@ -325,7 +327,7 @@ bool zero_inside(const point_progression& points)
 // double-double, and the first point at or past 0, found from -x_0 / d to
 // within a point, is settled by the signs of the rule's own points
 // (rule_position), exact however near 0 they lie.
-double_double sum_near_zero_long(const point_progression& points, double_double* kinks)
+double_double sum_near_zero_long(const point_progression& points, kink_sums* kinks)
 {
     const double_double& first = points.first_point;
     const double_double& d = points.step_point;
@@ -363,7 +365,7 @@ double_double sum_near_zero_long(const point_progression& points, double_double*
     return sums.total();
 }
 
-double_double sum_near_zero(const point_progression& points, double_double* kinks)
+double_double sum_near_zero(const point_progression& points, kink_sums* kinks)
 {
     if (points.count > 0x1p53 && points.rule_n != 0.0) {
         return sum_near_zero_long(points, kinks);
@@ -405,7 +407,7 @@ double_double sum_near_zero(const point_progression& points, double_double* kink
 
 }  // namespace
 
-double_double sum_of_abs_sines(const point_progression& points, double_double* kinks)
+double_double sum_of_abs_sines(const point_progression& points, kink_sums* kinks)
 {
     if (!(points.count > 0.0)) {
         return 0.0;

@@ -12,6 +12,7 @@
 #pragma once
 
 #include "calkowanie/double_double.hpp"
+#include "exact_parts.hpp"
 #include "half_turns.hpp"
 
 namespace calkowanie {
@@ -48,11 +49,12 @@ double_double rule_position(double a, double b, double n, const double_double& t
 //
 // Given `kinks`, it also adds there, for the rule's cells (each point the
 // middle of a cell one step wide), the sum over the multiples of pi strictly
-// inside the cells of sin^2(pi e / 2), e the half-turns from the multiple to
-// the nearer edge of its cell (method_error.cpp).  Only for steps d with
+// inside the cells of sin^2(pi e / 2) and of sin(pi e / 2) cos(pi e / 2), e
+// the half-turns from the multiple to the nearer edge of its cell
+// (method_error.cpp).  Only for steps d with
 // 0 < d < pi / 2, where a cell holds one multiple at most and the walk's
 // angles are the points' own, unmirrored.
-double_double sum_of_abs_sines(const point_progression& points, double_double* kinks = nullptr);
+double_double sum_of_abs_sines(const point_progression& points, kink_sums* kinks = nullptr);
 
 // The stretches that walk takes, roughly: its cost.
 double stretches_of(const point_progression& points);

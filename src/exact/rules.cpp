@@ -215,6 +215,32 @@ void forward_rule(rule_result& r, double a, double b, double n)
     r.error_bound = std::fmin(total, width);
 }
 
+// The rule's value less the area, a < b (or any order for the midpoint
+// rule), as a number of its own where the step is fine (method_error.cpp):
+// the value and the area agree to about h^2 of themselves (h^4 for
+// Simpson), so their difference is noise once that nears their 2^-86.  NaN
+// where the difference is to be taken.  The left sum
+// is the trapezoid's plus (h/2) (f(a) - f(b)), the right sum less it.
+double_double method_error_of(rule which, double a, double b, double n)
+{
+    switch (which) {
+    case rule::simpson:
+        return simpson_method_error(a, b, n);
+    case rule::trapezoid:
+        return trapezoid_method_error(a, b, n);
+    case rule::left:
+    case rule::right: {
+        const double_double end_part =
+            step_of(a, b, n) * 0.5 * (abs_sine(a) - abs_sine(b));
+        const double_double trapezoid = trapezoid_method_error(a, b, n);
+        return which == rule::left ? trapezoid + end_part : trapezoid - end_part;
+    }
+    case rule::midpoint:
+        return exact_midpoint_sum_and_error(a, b, n).method_error;
+    }
+    return std::numeric_limits<double>::quiet_NaN();
+}
+
 rule mirrored(rule which)
 {
     return which == rule::left ? rule::right : which == rule::right ? rule::left : which;
@@ -263,6 +289,17 @@ rule_result rule_value(rule which, double a, double b, double n, const double_do
     }
     forward_rule(r, a, b, n);
     r.error = r.value - area;
+    // The difference is within 2^-84 of the larger of the two: while it is
+    // 2^-40 of them or more, that is 2^-44 of itself, and it is kept (its
+    // bits as ever, at no further cost).  Below, it would lose its digits,
+    // and the error is worked out as a number of its own.
+    const double larger = std::fmax(std::fabs(r.value.hi), std::fabs(area.hi));
+    if (std::fabs(r.error.hi) < 0x1p-40 * larger) {
+        const double_double own = method_error_of(which, a, b, n);
+        if (!std::isnan(own.hi)) {
+            r.error = own;
+        }
+    }
     return r;
 }
 

@@ -21,6 +21,11 @@ struct rule_case {
     value_pair values[5];  // in the order of every_rule; NaN: refused
 };
 
+struct rule_error_case {
+    double a, b, n;
+    value_pair errors[5];  // in the order of every_rule
+};
+
 #include "rule_value_cases.inc"
 
 constexpr double pi_double = 3.141592653589793;
@@ -80,6 +85,28 @@ TEST(RuleValues, ErrorsHeldAndBounded)
             EXPECT_LE(std::fabs(results[i].error.to_double() - true_error), accuracy);
             EXPECT_LE(std::fabs(true_error), results[i].error_bound);
             EXPECT_TRUE(std::isfinite(results[i].error_bound));
+        }
+    }
+}
+
+// At fine steps the value and the area agree far past their own accuracy:
+// the error is still mpmath's to 2^-40 of itself, of its sign, and within
+// its bound (the difference of the two would be noise of about 2^-86 of the
+// area, well outside the bound).
+TEST(RuleValues, FineStepErrorsAreAccurate)
+{
+    for (const auto& c : rule_error_cases) {
+        const auto results = every_rule_value(c.a, c.b, c.n);
+        for (std::size_t i = 0; i < 5; ++i) {
+            SCOPED_TRACE(describe(c.a, c.b, c.n, every_rule[i]));
+            ASSERT_FALSE(results[i].refused());
+            const double_double expected{c.errors[i].hi, c.errors[i].lo};
+            const double got = results[i].error.to_double();
+            const double off = std::fabs((results[i].error - expected).to_double());
+            EXPECT_LE(off, std::fmax(0x1p-40 * std::fabs(expected.hi), 0x1p-1068));
+            EXPECT_EQ(std::signbit(got) && got != 0.0, std::signbit(expected.hi) && expected.hi != 0.0);
+            EXPECT_LE(std::fabs(got), results[i].error_bound);
+            EXPECT_LE(std::fabs(expected.hi), results[i].error_bound);
         }
     }
 }

@@ -136,27 +136,25 @@ void write_run_json(std::ostream& out, const run_facts& facts, const report_styl
     out << '\n';
 }
 
-namespace {
-
-constexpr int count_width = 14;
-
 int number_width(const number_format& numbers)
 {
     // -d.ddddde-ddd, or the longest shortest text.
     return numbers.shortest ? 24 : numbers.digits + 8;
 }
 
+void cell(std::ostream& out, const std::string& text, int width)
+{
+    out << std::string(text.size() < static_cast<std::size_t>(width) ? width - text.size() : 0, ' ')
+        << text << ' ';
+}
+
+namespace {
+
 // The estimate's column: as wide as 17 digits when its digits are chosen to
 // tell it from the true area.
 int estimate_width(const number_format& numbers)
 {
     return numbers.shortest || numbers.exact ? number_width(numbers) : 17 + 8;
-}
-
-void cell(std::ostream& out, const std::string& text, int width)
-{
-    out << std::string(text.size() < static_cast<std::size_t>(width) ? width - text.size() : 0, ' ')
-        << text << ' ';
 }
 
 }  // namespace

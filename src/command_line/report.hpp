@@ -32,6 +32,12 @@ void write_run_text(std::ostream& out, const run_facts& facts, const report_styl
 void write_run_json(std::ostream& out, const run_facts& facts, const report_style& style,
                     std::optional<double> tolerance, const json_extras& extras = {});
 
+// The text tables' columns: a count's width, a number's for `numbers`, and
+// one cell, right-aligned to its width and followed by a blank.
+constexpr int count_width = 14;
+int number_width(const number_format& numbers);
+void cell(std::ostream& out, const std::string& text, int width);
+
 // --table: a header, then one row a count, written as each run ends.
 void write_table_header(std::ostream& out, const report_style& style);
 // `previous` is the row above, if any, for the ratio of the method's errors.

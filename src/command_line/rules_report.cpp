@@ -1,5 +1,6 @@
 #include "rules_report.hpp"
 
+#include "calkowanie/json_object.hpp"
 #include "calkowanie/messages.hpp"
 
 #include <cmath>
@@ -11,22 +12,10 @@ namespace calkowanie {
 namespace {
 
 constexpr int name_width = 10;
-constexpr int count_width = 14;
-
-void cell(std::ostream& out, const std::string& text, int width)
-{
-    out << std::string(text.size() < static_cast<std::size_t>(width) ? width - text.size() : 0, ' ')
-        << text << ' ';
-}
 
 void name_cell(std::ostream& out, const std::string& text)
 {
     out << text << std::string(text.size() < name_width ? name_width - text.size() : 0, ' ') << ' ';
-}
-
-int number_width(const number_format& numbers)
-{
-    return numbers.shortest ? 24 : numbers.digits + 8;
 }
 
 // The value's column: the values of the rules differ in their late digits,
@@ -48,11 +37,6 @@ double ratio(const rule_result* previous, const rule_result& here)
 std::string ratio_text(double r)
 {
     return std::isfinite(r) ? format_number(r, number_format{4, false, false}) : "-";
-}
-
-std::string quoted_text(const std::string& text)
-{
-    return '"' + text + '"';  // the texts here have no quote or backslash
 }
 
 }  // namespace
@@ -126,9 +110,9 @@ json_extras rules_json(const rules_row& rules, const rules_row* previous)
     text << '{';
     for (std::size_t i = 0; i < rules.size(); ++i) {
         const rule_result& r = rules[i];
-        text << (i == 0 ? "" : ", ") << quoted_text(std::string(rule_key(r.which))) << ": {";
+        text << (i == 0 ? "" : ", ") << json_text(rule_key(r.which)) << ": {";
         if (r.refused()) {
-            text << "\"reason\": " << quoted_text(refusal_text(r.refusal)) << '}';
+            text << "\"reason\": " << json_text(refusal_text(r.refusal)) << '}';
             continue;
         }
         text << "\"value\": " << json_number(r.value.to_double())

@@ -6,7 +6,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace calkowanie_bench {
 namespace {
@@ -31,6 +34,33 @@ void run_loop(benchmark::State& state, double (*loop)(double, double, double))
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
+// The same loop cut into one equal stretch of the range a thread, on every
+// processor, the stretches' sums added at the end: what a threaded libm sum
+// does, giving up the loop's bits (each stretch walks its own points and
+// adds its own chain).
+void run_threaded(benchmark::State& state, double (*loop)(double, double, double))
+{
+    const auto samples = static_cast<double>(state.range(0));
+    const unsigned threads = std::max(1u, std::thread::hardware_concurrency());
+    for (auto _ : state) {
+        std::vector<double> sums(threads);
+        std::vector<std::thread> running;
+        const double width = 1000.0 / threads;
+        for (unsigned t = 0; t < threads; ++t) {
+            running.emplace_back([&, t] {
+                sums[t] = loop(t * width, (t + 1) * width, samples / threads);
+            });
+        }
+        double s = 0.0;
+        for (unsigned t = 0; t < threads; ++t) {
+            running[t].join();
+            s += sums[t];
+        }
+        benchmark::DoNotOptimize(s);
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
 bool register_sleef_loops()
 {
     const vector_libm_loops loops = widest_sleef_loops();
@@ -40,6 +70,9 @@ bool register_sleef_loops()
         benchmark::RegisterBenchmark((std::string(name) + loops.width).c_str(), run_loop, loop)
             ->Arg(10'000'000)->Arg(100'000'000)
             ->Unit(benchmark::kMillisecond)->UseRealTime();
+        benchmark::RegisterBenchmark(
+            (std::string(name) + loops.width + "/all_cores").c_str(), run_threaded, loop)
+            ->Arg(1'000'000'000)->Unit(benchmark::kMillisecond)->UseRealTime();
     }
     return true;
 }

@@ -44,9 +44,8 @@ unsigned threads_for_long_run(unsigned requested)
 
 double least_sample_seconds(unsigned threads)
 {
-    constexpr double chained_addition = 2.0 / 8e9;
     constexpr double own_operations = 4.0 / (32.0 * 8e9);
-    return threads <= 1 ? chained_addition : own_operations / threads;
+    return own_operations / std::max(threads, 1u);
 }
 
 double samples_within_a_day(unsigned threads)

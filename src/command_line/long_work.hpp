@@ -9,16 +9,15 @@ namespace calkowanie {
 
 class midpoint_run;
 
-// What one sample costs at least, on `threads` threads.  On one thread the
-// sum adds each term to the last partial sum, in the loop's order: one chain
-// of dependent additions.  A double addition's result is ready two cycles
-// after its operands on the fastest processors made, so at 8 GHz each link
-// costs at least 0.25 ns.  On more threads the chain is gone: each thread
-// counts its blocks' additions in whole units of the sum's binade, and the
-// owner only applies a block's count.  A sample is then still its point, its
-// sine, its term and its count, each at least one double operation of its
-// own, and no processor core made does more than 32 double operations a
-// cycle (two 8-lane fused multiply-adds) nor runs above 8 GHz: at least
+// What one sample costs at least, on `threads` threads.  The sum's additions
+// are no chain of dependent additions: on any thread count, each block's
+// additions are counted in whole units of the sum's binade by whoever makes
+// the block, and the sum only applies a block's count (the additions made
+// one by one are a few stretches where the sum crosses a binade, at most
+// 2046 of them in a run).  A sample is still its point, its sine, its term
+// and its count, each at least one double operation of its own, and no
+// processor core made does more than 32 double operations a cycle (two
+// 8-lane fused multiply-adds) nor runs above 8 GHz: at least
 // 4 / (32 * 8e9) s of one thread's time, shared by the threads.  A run
 // refused by it could not end within a day on any machine.
 double least_sample_seconds(unsigned threads);

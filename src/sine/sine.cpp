@@ -78,6 +78,11 @@ fast_path_estimate abs_sine_lean_path(double x, scalar_products products)
     return path_for(products).lean_path(x);
 }
 
+double short_sine_estimate(double x, scalar_products products)
+{
+    return path_for(products).short_estimate(x);
+}
+
 }  // namespace sine_detail
 
 namespace {

@@ -64,6 +64,59 @@ void abs_sine_block_on(vector_width width, const point_progression& x, double* y
     loops_for(width).progression(x, y, n, scale, chain);
 }
 
+// The promises of abs_sine_units, and the loop's scale and limit.
+struct units_setup {
+    bool taken = false;
+    double scale = 0.0;
+    double limit = 0.0;
+};
+
+units_setup setup_units(const point_progression& x, std::size_t n, double h, double unit)
+{
+    units_setup out;
+    if (n == 0 || !(h > 0.0) || !(unit > 0.0)) {
+        return out;
+    }
+    const double first = x.first + x.from * x.step;
+    const double last = x.first + (x.from + static_cast<double>(n - 1)) * x.step;
+    if (!(first > 0.0 && last > 0.0 && first < fast_path_high && last < fast_path_high)) {
+        return out;
+    }
+    // Exact while the quotient is a normal double (unit is a power of two):
+    // the bounds below keep it one.
+    const double scale = h / unit;
+    if (!(scale >= 0x1p-1000 && scale < 0x1p50) || !(scale * static_cast<double>(n) < 0x1p62)) {
+        return out;
+    }
+    // m = H 2^-44 + 2^-1072 / unit, each rounded up by a part in 2^-50.
+    const double margin = (scale * 0x1p-44 + 0x1p-1072 / unit) * (1.0 + 0x1p-50);
+    if (!(margin <= 0x1p-8)) {
+        return out;
+    }
+    out.taken = true;
+    out.scale = scale;
+    out.limit = 0.5 - margin;
+    return out;
+}
+
+unit_count units_with(const block_loops& loops, const point_progression& x, std::size_t n,
+                      double h, double unit, double* unsettled)
+{
+    const units_setup setup = setup_units(x, n, h, unit);
+    unit_count out;
+    if (setup.taken) {
+        loops.units(x, n, setup.scale, setup.limit, out, unsettled);
+        out.counted = true;
+    }
+    return out;
+}
+
+unit_count abs_sine_units_on(vector_width width, const point_progression& x, std::size_t n,
+                             double h, double unit, double* unsettled)
+{
+    return units_with(loops_for(width), x, n, h, unit, unsettled);
+}
+
 }  // namespace sine_detail
 
 namespace {
@@ -103,6 +156,12 @@ void abs_sine_terms(const point_progression& x, double* y, std::size_t n, double
                     term_sum& chain)
 {
     widest().progression(x, y, n, h, &chain);
+}
+
+unit_count abs_sine_units(const point_progression& x, std::size_t n, double h, double unit,
+                          double* unsettled)
+{
+    return sine_detail::units_with(widest(), x, n, h, unit, unsettled);
 }
 
 }  // namespace calkowanie

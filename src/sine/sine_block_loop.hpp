@@ -37,6 +37,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cmath>
 #include <cstring>
 #include <type_traits>
 
@@ -105,11 +106,11 @@ template <class T, class FmaRegister>
 }
 
 // Where the arguments come from: a block in memory, or a progression made
-// in the registers (a multiply-add a vector, fused where the path has FMA,
-// against a pass that stores the points and a load each).  The caller
-// promises that the product and the sum are exact, so fused or not they are
-// the same double.  `next` is called once a vector step, in order, and `at`
-// for the tail.
+// in the registers (an addition a vector, against a pass that stores the
+// points and a load each).  The caller promises that every point
+// first + (from + i) step is exact, which makes every way of reaching it
+// give the same double.  `next` is called once a vector step, in order, and
+// `at` for the first vector and the tail.
 template <class T>
 struct stored_points {
     const double* x;
@@ -126,23 +127,49 @@ struct stored_points {
 template <class T, class FmaRegister>
 struct progression_points {
     point_progression p;
-    T index;  // from + i for the next vector's lanes: whole numbers below 2^53
+    T current;  // the next vector's points
+    T stride;   // the lanes' count times the step
 
     explicit progression_points(const point_progression& progression) : p(progression)
     {
         for (int l = 0; l < lane_count<T>; ++l) {
-            set_lane(index, l, p.from + static_cast<double>(l));
+            set_lane(current, l, at(static_cast<std::size_t>(l)));
         }
+        stride = broadcast<T>(p.step * static_cast<double>(lane_count<T>));
     }
 
+    // x_i + width step is x_(i + width) exactly: the width is a power of
+    // two, and both points are exact doubles, so their difference is too
+    // and the addition that restores it has nothing to round.
     [[gnu::always_inline]] inline T next(std::size_t)
     {
-        const T v = multiply_add<FmaRegister>(index, T{} + p.step, T{} + p.first);
-        index = index + static_cast<double>(lane_count<T>);
+        const T v = current;
+        current = current + stride;
         return v;
     }
     double at(std::size_t i) const { return p.first + (p.from + static_cast<double>(i)) * p.step; }
 };
+
+// Whether every point of the block is positive and inside the fast path's
+// domain, so that the loop may take each point as its own |x| with no test
+// of its lanes.  Points in memory may be anything.  A progression's points
+// lie between its first and its last, which settle it.
+template <class T>
+inline bool positive_in_domain(const stored_points<T>&, std::size_t)
+{
+    return false;
+}
+
+template <class T, class FmaRegister>
+inline bool positive_in_domain(const progression_points<T, FmaRegister>& x, std::size_t n)
+{
+    if (n == 0) {
+        return false;
+    }
+    const double first = x.at(0);
+    const double last = x.at(n - 1);
+    return first > 0.0 && last > 0.0 && first < fast_path_high && last < fast_path_high;
+}
 
 // A lane the fast path left undecided: where its result goes, and its
 // argument (y may be x, and the vector's store has overwritten it by the
@@ -159,7 +186,10 @@ constexpr std::size_t steps_per_round = 64;
 // even on a path hardly ever taken it makes GCC keep more of the loop's
 // values on the stack.  The lanes the fast path cannot decide are noted
 // instead, and done by funkcja after each round.
-template <class T, class FmaRegister = void, class Points>
+//
+// Checked, the lanes outside the domain are ruled out one by one; unchecked
+// (positive_in_domain), there are none, and the tests cost nothing.
+template <class T, class FmaRegister, bool Checked, class Points>
 [[gnu::always_inline]] inline void abs_sine_lanes(Points x, double* y, std::size_t n,
                                                   double scale, term_sum* chain)
 {
@@ -189,17 +219,19 @@ template <class T, class FmaRegister = void, class Points>
                 terms_left -= now;
             }
             const T v = x.next(i);
-            const T ax = from_bits<T>(to_bits(v) & 0x7fffffffffffffffu);
             // Lanes outside the domain take NaN; the paths that compare bits
             // rule them out by the mask as well.
-            bits in_domain{};
-            T safe;
-            if constexpr (masks_from_comparisons<T, FmaRegister>) {
-                safe = in_domain_or_nan(ax);
-            } else {
-                in_domain = in_domain_mask(ax);
-                safe = from_bits<T>((to_bits(ax) & in_domain) |
-                                    (to_bits(T{} + not_a_number) & ~in_domain));
+            bits in_domain = ~bits{};
+            T safe = v;
+            if constexpr (Checked) {
+                const T ax = absolute(v);
+                if constexpr (masks_from_comparisons<T, FmaRegister>) {
+                    safe = in_domain_or_nan(ax);
+                } else {
+                    in_domain = in_domain_mask(ax);
+                    safe = from_bits<T>((to_bits(ax) & in_domain) |
+                                        (to_bits(T{} + not_a_number) & ~in_domain));
+                }
             }
             const rounding_ends<T> ends = lean_rounding_ends(
                 abs_sine_lean<T, FmaRegister>(reduce_pi_512<false, FmaRegister>(safe, T{})));
@@ -249,15 +281,88 @@ template <class T, class FmaRegister>
 template <class T, class FmaRegister, class Source>
 void block_loop(Source x, double* y, std::size_t n, double scale, term_sum* chain)
 {
-    abs_sine_lanes<T, FmaRegister>(points_for<T, FmaRegister>(x), y, n, scale, chain);
+    const auto points = points_for<T, FmaRegister>(x);
+    if (positive_in_domain(points, n)) {
+        abs_sine_lanes<T, FmaRegister, false>(points, y, n, scale, chain);
+    } else {
+        abs_sine_lanes<T, FmaRegister, true>(points, y, n, scale, chain);
+    }
 }
 
-// Both of them, for sine_paths.hpp.
+// The larger of two non-negative vectors, lane by lane: one instruction
+// where the processor has it.
+template <class T>
+[[gnu::always_inline]] inline T larger(T a, T b)
+{
+    if constexpr (is_twin<T>) {
+        return {larger(a.first, b.first), larger(a.second, b.second)};
+    } else {
+        return a > b ? a : b;
+    }
+}
+
+// abs_sine_units on lanes of type T (sine_terms.hpp; the caller has checked
+// what it promises).  Each point's y = |estimate| H, H = h / unit, rounded
+// to the nearest whole number r by the usual addition and subtraction
+// (0 <= y < 2^51) with f = y - r exact; every r is summed, and after each
+// round, if some lane's |f| reached `limit`, its r is taken out again and
+// its point handed back.  The tail's points are handed back too.
+template <class T, class FmaRegister>
+void units_loop(const point_progression& progression, std::size_t n, double scale, double limit,
+                unit_count& out, double* unsettled)
+{
+    using bits = bits_of<T>;
+    constexpr std::size_t width = lane_count<T>;
+    progression_points<T, FmaRegister> x(progression);
+    const std::size_t vectors_end = n / width * width;
+    const T round = broadcast<T>(round_to_integer);
+    const bits round_bits = to_bits(round);
+    double kept[steps_per_round * width];
+    std::uint64_t units = 0;
+    std::size_t handed_back = 0;
+    std::size_t i = 0;
+    while (i < vectors_end) {
+        const std::size_t round_begin = i;
+        const std::size_t round_end =
+            vectors_end - i < steps_per_round * width ? vectors_end : i + steps_per_round * width;
+        bits sum{};
+        T worst{};
+        for (; i < round_end; i += width) {
+            const T y = absolute(short_sine_estimate<T, FmaRegister>(x.next(i))) * scale;
+            const T shifted = y + round;
+            sum = sum + (to_bits(shifted) - round_bits);
+            worst = larger(worst, absolute(y - (shifted - round)));
+            std::memcpy(kept + (i - round_begin), &y, sizeof y);
+        }
+        bool settled = true;
+        for (int l = 0; l < lane_count<T>; ++l) {
+            units += lane(sum, l);
+            settled = settled && lane(worst, l) < limit;
+        }
+        if (!settled) {
+            for (std::size_t k = 0; k < round_end - round_begin; ++k) {
+                const double y = kept[k];
+                const double r = (y + round_to_integer) - round_to_integer;
+                if (!(std::fabs(y - r) < limit)) {
+                    units -= static_cast<std::uint64_t>(r);
+                    unsettled[handed_back++] = x.at(round_begin + k);
+                }
+            }
+        }
+    }
+    for (; i < n; ++i) {
+        unsettled[handed_back++] = x.at(i);
+    }
+    out.units = units;
+    out.unsettled = handed_back;
+}
+
+// All three, for sine_paths.hpp.
 template <class T, class FmaRegister>
 block_loops block_loops_for()
 {
     return {block_loop<T, FmaRegister, const double*>,
-            block_loop<T, FmaRegister, const point_progression&>};
+            block_loop<T, FmaRegister, const point_progression&>, units_loop<T, FmaRegister>};
 }
 
 }  // namespace calkowanie::sine_detail::inline CALKOWANIE_SINE_ISA

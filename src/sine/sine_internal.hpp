@@ -34,6 +34,10 @@ fast_path_estimate abs_sine_fast_path(double x,
 fast_path_estimate abs_sine_lean_path(double x,
                                       scalar_products products = scalar_products::dekker);
 
+// The units' count's short estimate (sine_lean_kernel.hpp) for one
+// argument, 0 < x < 2^20: within 2^-52.2 of sin x or of its negative.
+double short_sine_estimate(double x, scalar_products products = scalar_products::dekker);
+
 bool scalar_products_available(scalar_products products);
 
 // funkcja with its products taken so; they must be available.
@@ -52,5 +56,10 @@ void abs_sine_block_on(vector_width width, const double* x, double* y, std::size
                        term_sum* chain = nullptr, double scale = 1.0);
 void abs_sine_block_on(vector_width width, const point_progression& x, double* y,
                        std::size_t n, term_sum* chain = nullptr, double scale = 1.0);
+
+// abs_sine_units on the given width, which must be available.
+unit_count abs_sine_units_on(vector_width width, const point_progression& x, std::size_t n,
+                             double h, double unit, double* unsettled);
+
 
 }  // namespace calkowanie::sine_detail

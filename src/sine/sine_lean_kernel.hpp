@@ -139,4 +139,44 @@ template <class T>
     // proof: end lean_rounding_ends
 }
 
+// A short estimate of sin x or of its negative, for the units' count
+// below: the reduction's first three pieces (exact, as in reduce_pi_512,
+// and the last product rounded), the table's high columns and a polynomial
+// of degree 5.  Within 2^-52.2 of it in absolute terms for 0 < x < 2^20
+// (calkowanie/sine_terms.hpp has the budget; the tests hold it against
+// mpmath, sine_fast_path_check.py).
+template <class T, class FmaRegister>
+[[gnu::always_inline]] inline T short_sine_estimate(T x)
+{
+    const T shifted = multiply_add<FmaRegister>(x, T{} + inverse_pi_512, T{} + round_to_integer);
+    const T j = shifted - round_to_integer;
+    const T t0 = multiply_add<FmaRegister>(j, T{} - pi_512_1, x);
+    const T s = multiply_add<FmaRegister>(j, T{} - pi_512_2, t0);
+    const T t = multiply_add<FmaRegister>(j, T{} - pi_512_3, s);
+    const bits_of<T> row = to_bits(shifted) & (sine_table_rows - 1);
+    T a;
+    T b;
+    if constexpr (!std::is_void_v<FmaRegister> && !std::is_same_v<T, double>) {
+        if (one_row<FmaRegister, T>(row)) {
+            const sine_table_row& shared = sine_table[lane(row, 0)];
+            a = broadcast<T>(shared.a_high);
+            b = broadcast<T>(shared.b_high);
+        } else {
+            a = gather_column<FmaRegister, T>(0, row);
+            b = gather_column<FmaRegister, T>(2, row);
+        }
+    } else {
+        const table_values<T> rows = load_rows<T>(row);
+        a = rows.a_high;
+        b = rows.b_high;
+    }
+    // sin(a + t) = A cos t + B sin t, cos t - 1 = z (-1/2 + z/24),
+    // sin t - t = t z (-1/6 + z/120).
+    const T z = t * t;
+    const T cos_minus_one = z * multiply_add<FmaRegister>(z, T{} + cos_4, T{} - 0.5);
+    const T sin_minus_t = (t * z) * multiply_add<FmaRegister>(z, T{} + sin_5, T{} + sin_3);
+    return a + multiply_add<FmaRegister>(
+                   b, t, multiply_add<FmaRegister>(a, cos_minus_one, b * sin_minus_t));
+}
+
 }  // namespace calkowanie::sine_detail::inline CALKOWANIE_SINE_ISA

@@ -33,14 +33,18 @@ struct scalar_path {
     double (*abs_sine)(double x);
     fast_path_estimate (*fast_path)(double x);
     fast_path_estimate (*lean_path)(double x);
+    double (*short_estimate)(double x);
 };
 
 // The block's loop on one width, for arguments in memory and for a
-// progression's points (abs_sine_block_on).
+// progression's points (abs_sine_block_on), and the units' count.
 struct block_loops {
     void (*stored)(const double* x, double* y, std::size_t n, double scale, term_sum* chain);
     void (*progression)(const point_progression& x, double* y, std::size_t n, double scale,
                         term_sum* chain);
+    // abs_sine_units, once its promises are checked: scale is h / unit.
+    void (*units)(const point_progression& x, std::size_t n, double scale, double limit,
+                  unit_count& out, double* unsettled);
 };
 
 #if defined(CALKOWANIE_SINE_X86_64)

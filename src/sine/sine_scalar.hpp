@@ -89,10 +89,18 @@ fast_path_estimate lean_path(double x)
                              : fast_path_estimate{true, e.hi, e.lo, e.err};
 }
 
+// The units' count's short estimate for one argument.
+template <class FmaRegister>
+double short_path(double x)
+{
+    return short_sine_estimate<double, FmaRegister>(x);
+}
+
 template <class FmaRegister>
 scalar_path scalar_path_for()
 {
-    return {abs_sine_one<FmaRegister>, fast_path<FmaRegister>, lean_path<FmaRegister>};
+    return {abs_sine_one<FmaRegister>, fast_path<FmaRegister>, lean_path<FmaRegister>,
+            short_path<FmaRegister>};
 }
 
 }  // namespace calkowanie::sine_detail::inline CALKOWANIE_SINE_ISA

@@ -166,6 +166,30 @@ binade_count count_units(const double* terms, std::size_t n, int exponent)
     return out;
 }
 
+binade_count count_with_units(std::uint64_t units, const double* terms, std::size_t n,
+                              int exponent)
+{
+    binade_count out;
+    out.exponent = exponent;
+    if (exponent < -1022 || exponent > 1023 || units >= binade_units) {
+        return out;
+    }
+    const binade_grid g(exponent);
+    for (std::size_t i = 0; i < n; ++i) {
+        const term_units t = units_of(terms[i], g);
+        if (t.d >= unit_limit || t.tie) {
+            return out;
+        }
+        units += t.d;
+        if (units >= binade_units) {
+            return out;
+        }
+    }
+    out.units = units;
+    out.counted = true;
+    return out;
+}
+
 bool add_units(double& s, const binade_count& count)
 {
     if (!count.counted) {

@@ -77,6 +77,14 @@ int binade_of(double s);
 // The terms' count in the binade `exponent` (-1022 to 1023).
 binade_count count_units(const double* terms, std::size_t n, int exponent);
 
+// The count of a block whose other terms are known only as `units`, their
+// whole numbers in this binade, none of them a tie, with the terms given
+// added: not counted if any of these is a tie or cannot be counted (the
+// caller then counts the block from all its terms).  Without ties the order
+// of the terms does not matter.
+binade_count count_with_units(std::uint64_t units, const double* terms, std::size_t n,
+                              int exponent);
+
 // s + terms[0] + ... in order, from the count of those terms: true and s
 // changed when the count applies to s, false and s as it was otherwise.
 bool add_units(double& s, const binade_count& count);

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <optional>
 
 namespace calkowanie {
 
@@ -98,9 +99,15 @@ void count_blocks(const midpoint_run& run, std::size_t block, std::uint64_t firs
     const std::unique_ptr<double[]> terms(new double[block]);
     for (std::uint64_t k = first; k < last; ++k) {
         const std::size_t n = samples_in(run, block, k);
-        take_terms(run, k * block, n, terms.get(), nullptr);
-        const binade_count count =
-            count_units(terms.get(), n, guessed_binade(run, k * block) + guess_offset);
+        const int binade = guessed_binade(run, k * block) + guess_offset;
+        // Without the terms where the sine's count of units takes the block.
+        const std::optional<std::uint64_t> units =
+            units_without_terms(run, k * block, n, binade, terms.get());
+        binade_count count{binade, true, false, 0, units.value_or(0)};
+        if (!units) {
+            take_terms(run, k * block, n, terms.get(), nullptr);
+            count = count_units(terms.get(), n, binade);
+        }
         write_record(count, records.data() + (k - first) * block_record_size);
     }
 }

@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 namespace calkowanie {
 
@@ -19,6 +20,16 @@ using progress_callback = std::function<void(const integration_progress&)>;
 // chain (which may be null) added beside them, as abs_sine_terms does.
 void take_terms(const midpoint_run& run, std::uint64_t begin, std::size_t count, double* y,
                 term_sum* chain);
+
+// The whole numbers of units of the binade `exponent` in the run's terms
+// begin .. begin + count - 1, as count_units would find them, without the
+// terms: the sine's count of units (abs_sine_units) where it takes the
+// points, and the points it leaves taken one by one.  Nullopt where it does
+// not take them or a tie is among them: then the terms must be made and
+// counted.  `scratch` has room for count doubles.
+std::optional<std::uint64_t> units_without_terms(const midpoint_run& run, std::uint64_t begin,
+                                                 std::size_t count, int exponent,
+                                                 double* scratch);
 
 // The binade that the sum of a run's first `sample` terms is guessed to lie
 // in, from the integral of |sin| over their points: wrong now and then near

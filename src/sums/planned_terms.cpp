@@ -4,8 +4,13 @@
 // short runs across many binades do, has its points filled in first and goes
 // through the sine whole: one vector loop, rather than one for each stretch
 // whose tail would go one argument at a time.
+#include "binade_sum.hpp"
 #include "midpoint_sum.hpp"
 #include "point_plan.hpp"
+
+#include "calkowanie/sine.hpp"
+
+#include <bit>
 
 namespace calkowanie {
 
@@ -32,6 +37,41 @@ void take_terms(const midpoint_run& run, std::uint64_t begin, std::size_t count,
     } else {
         abs_sine_terms(y, y, count, h, *chain);
     }
+}
+
+std::optional<std::uint64_t> units_without_terms(const midpoint_run& run, std::uint64_t begin,
+                                                 std::size_t count, int exponent,
+                                                 double* scratch)
+{
+    // Below, the binade's unit is 2^-1074 and no estimate is close enough.
+    if (count == 0 || exponent <= -1022 || exponent > 1023) {
+        return std::nullopt;
+    }
+    const point_place place = place_of(run.stretches(), begin);
+    const point_stretch& s = run.stretches()[place.stretch];
+    if (s.count - place.offset < count) {
+        return std::nullopt;
+    }
+    // 2^(E - 52), subnormal from E = -1022 + 52 down.
+    const int unit_exponent = exponent - 52;
+    const double unit =
+        unit_exponent >= -1022
+            ? std::bit_cast<double>(static_cast<std::uint64_t>(unit_exponent + 1023) << 52)
+            : std::bit_cast<double>(std::uint64_t{1} << (unit_exponent + 1074));
+    const double h = run.step();
+    const point_progression points{s.first, s.step, static_cast<double>(place.offset)};
+    const unit_count settled = abs_sine_units(points, count, h, unit, scratch);
+    if (!settled.counted) {
+        return std::nullopt;
+    }
+    for (std::size_t k = 0; k < settled.unsettled; ++k) {
+        scratch[k] = funkcja(scratch[k]) * h;
+    }
+    const binade_count c = count_with_units(settled.units, scratch, settled.unsettled, exponent);
+    if (!c.counted) {
+        return std::nullopt;
+    }
+    return c.units;
 }
 
 }  // namespace calkowanie

@@ -4,27 +4,26 @@
 // The calling thread, the owner, adds up the sum: it alone adds the blocks,
 // one after another in the loop's order, so every partial sum at a block's
 // edge is the very double the loop makes, whatever the thread count, block
-// length or schedule.  Helper threads make terms: each claims the next block
-// nobody has claimed, takes the sines of its points into a buffer of its own
-// (where the time goes), counts the block's additions in whole units of the
-// binade its sum is guessed to start in (binade_sum.hpp), and posts the
-// buffer in the block's mailbox.  The owner applies each count, a few
-// operations, with the additions' bits; where a count does not apply (a
-// wrong guess, a binade crossed) it counts the block again from the sum.
-// On one thread, the owner adds the terms one by one instead, beside the
-// sines of the next block, where they cost about what a count would.
+// length or schedule.  Whoever makes a block counts its additions in whole
+// units of the binade its sum is guessed to start in (binade_sum.hpp):
+// helper threads claim the next block nobody has claimed, count it in a
+// buffer of their own (where the time goes) and post the buffer in the
+// block's mailbox.  Where the sine can settle each term's whole number of
+// units from a short estimate (abs_sine_units), the count is made without
+// the terms; otherwise from the terms, made into the buffer.  The owner
+// applies each count, a few operations, with the additions' bits; where a
+// count does not apply (a wrong guess, a binade crossed) it counts the block
+// again from the sum, from its terms (made then, if they were not).
 //
 // The owner never waits for a helper.  When the block it must add next has
-// come, it adds it, and whatever else has come, beside the sines of a new
-// block of its own, where the additions, each waiting on the one before,
-// hide in the sine's independent work; or alone, when it has fallen behind
-// (four blocks wait) or nothing is left to claim.  When that block has not
-// come, the owner makes a new block of its own meanwhile; and when it cannot
-// (its own buffers hold blocks it cannot add yet, or every block is
-// claimed), it makes the missing block itself.
-// That one rule covers every helper that is late: slow, pushed off its core,
-// pre-empted anywhere, or held by a test.  A helper that finds its block
-// added drops it; whichever copy the owner adds, it is the same doubles.
+// come, it adds it, and whatever else has come.  When that block has not
+// come, the owner makes a new block of its own meanwhile, adding the blocks
+// that come between its pieces; and when it cannot (its own buffers hold
+// blocks it cannot add yet, or every block is claimed), it makes the missing
+// block itself.  That one rule covers every helper that is late: slow,
+// pushed off its core, pre-empted anywhere, or held by a test.  A helper
+// that finds its block added drops it; whichever copy the owner adds, it is
+// the same doubles.
 //
 // A helper waits only when each of its buffers holds a block not yet added.
 // It polls for a few microseconds, the time the owner takes to add a block
@@ -38,8 +37,8 @@
 //
 // Every buffer is made before the helpers start, and a helper that cannot be
 // started is simply not there: the owner makes every block that nobody else
-// does.  With no helper at all this is the sum on one thread, each block's
-// sines taken with the block before it added beside them.
+// does.  With no helper at all this is the sum on one thread, each block
+// counted in the binade of the sum before it, which is then known.
 //
 // An exception thrown in a helper stops the run: the owner stops at its next
 // block, every helper is stopped and joined, and the exception reaches the
@@ -57,6 +56,7 @@
 #include <exception>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -81,16 +81,8 @@ constexpr std::size_t own_buffers = 3;
 // Buffers a helper fills before it waits for the owner to add them.
 constexpr std::size_t helper_buffers = 4;
 
-// The sum's additions beside the owner's sines, at most, for every 8
-// points.  Beside one point's sine the additions, each waiting on the one
-// before, cost the owner a fraction of what they cost alone, and three of
-// them move about as fast as they would alone.
-constexpr std::size_t most_additions_per_8_points = 24;
-
-// Blocks made and waiting to be added (the one to add next among them) at
-// which the owner adds alone rather than beside a new block's sines: it has
-// fallen behind the helpers.
-constexpr std::size_t owner_backlog = 4;
+// A binade holds fewer than 2^53 units: a count that reaches it is refused.
+constexpr std::uint64_t binade_units = std::uint64_t{1} << 53;
 
 // Helpers at most.  The owner's additions, one after another, are what
 // limits a run on a few cores already; more helpers would only take memory.
@@ -123,16 +115,6 @@ inline void cpu_relax()
 #endif
 }
 
-// s + terms[0] + terms[1] + ... in order.  Out of line, so that the
-// compiler keeps s in a register rather than in memory between additions.
-[[gnu::noinline]] double add_terms(double s, const double* terms, std::size_t n)
-{
-    for (std::size_t i = 0; i < n; ++i) {
-        s += terms[i];
-    }
-    return s;
-}
-
 // The latest block posted in one mailbox.  Posts only ever go up, so a
 // helper that comes back late with an old block cannot overwrite a later one.
 struct alignas(cache_line) mailbox {
@@ -150,6 +132,7 @@ public:
           // WebAssembly build's library lacks.)
           buffers_(new double[(own_buffers + helpers * helper_buffers) * block]),
           counts_(new binade_count[own_buffers + helpers * helper_buffers]),
+          made_(new bool[own_buffers + helpers * helper_buffers]),
           // Every claimed block not yet added holds a buffer, so a block's
           // mailbox is free again by the time it is posted.
           mailboxes_(helpers == 0 ? 0 : own_buffers + helpers * helper_buffers + 1),
@@ -159,20 +142,22 @@ public:
 
     // The owner's part, on the calling thread: adds every block in order.
     // Returns early, with the sum unfinished, when a helper has failed.
+    //
+    // Every block is counted in a binade by whoever makes it
+    // (binade_sum.hpp), and the owner only applies the counts, each a few
+    // operations, in order: it adds up every block that has come, then
+    // makes a block of its own, a piece at a time with the blocks that come
+    // meanwhile added between the pieces, or makes a late block again.
     double add_up(const progress_callback* progress)
     {
         progress_ = progress;
-        if (!mailboxes_.empty()) {
-            return add_up_counted();
-        }
         while (next_ < blocks_ && !failed_.load(std::memory_order_relaxed)) {
             std::size_t own = 0;
-            const std::size_t ready = ready_terms(blocks_, owner_backlog * block_);
-            if (ready < owner_backlog * block_ && claim(own)) {
-                make_with_additions(own);
-            } else if (ready != 0) {
-                s_ = add_terms(s_, terms_of(next_), samples_in(next_));
-                finish_block();
+            if (add_counted_blocks()) {
+                continue;
+            }
+            if (claim(own)) {
+                make_own(own);
             } else {
                 make_again();
             }
@@ -210,28 +195,6 @@ private:
     static constexpr std::uint64_t no_block = ~std::uint64_t{0};
     static constexpr std::size_t no_buffer = ~std::size_t{0};
 
-    // With helpers, every block's terms are counted in a binade by whoever
-    // makes them (binade_sum.hpp), and the owner only applies the counts,
-    // each a few operations, in order: it adds up every block that has
-    // come, then makes a block of its own, a piece at a time with the blocks
-    // that come meanwhile added between the pieces, or makes a late block
-    // again.
-    double add_up_counted()
-    {
-        while (next_ < blocks_ && !failed_.load(std::memory_order_relaxed)) {
-            std::size_t own = 0;
-            if (add_counted_blocks()) {
-                continue;
-            }
-            if (claim(own)) {
-                make_own(own);
-            } else {
-                make_again();
-            }
-        }
-        return s_;
-    }
-
     // The binade that block k's sum starts in, guessed from the integral of
     // |sin| over the points before it: wrong now and then near a binade's
     // ends, and then the owner counts the block again.
@@ -242,16 +205,26 @@ private:
 
     int guess_offset() const { return probe_ == nullptr ? 0 : probe_->guess_offset; }
 
-    // s += block next_'s terms, from their count; counted again from the
-    // sum where the count does not apply to it.
-    void add_block(const binade_count& count, const double* terms)
+    // s += block next_'s terms, from the count in buffer i; where the count
+    // does not apply to the sum, counted again from it, from the terms
+    // (made now if the count was made without them): false then.
+    bool add_from(std::size_t i)
     {
+        if (add_units(s_, counts_[i])) {
+            return true;
+        }
         const std::size_t n = samples_in(next_);
-        if (!add_units(s_, count)) {
-            if (probe_ != nullptr) {
-                probe_->counted_again.fetch_add(1, std::memory_order_relaxed);
-            }
-            s_ = add_exactly(s_, terms, n);
+        if (!made_[i]) {
+            take_terms(run_, next_ * block_, n, buffer(i), nullptr);
+        }
+        s_ = add_exactly(s_, buffer(i), n);
+        return false;
+    }
+
+    void add_block(std::size_t i)
+    {
+        if (!add_from(i) && probe_ != nullptr) {
+            probe_->counted_again.fetch_add(1, std::memory_order_relaxed);
         }
         finish_block();
     }
@@ -266,7 +239,7 @@ private:
             if (i == no_buffer) {
                 break;
             }
-            add_block(counts_[i], buffer(i));
+            add_block(i);
             any = true;
         }
         return any;
@@ -277,16 +250,66 @@ private:
     void make_own(std::size_t own)
     {
         const std::uint64_t k = own_block_[own];
-        double* out = buffer(own);
-        const std::size_t count = samples_in(k);
+        const int binade = k == next_ ? binade_of(s_) + guess_offset() : guessed_binade(k);
         making_ = k;
-        for (std::size_t done = 0; done < count; done += piece) {
+        make_counted(k, own, binade, [&] {
             add_counted_blocks();
-            take_terms(run_, k * block_ + done, std::min(piece, count - done), out + done, nullptr);
-        }
+            return true;
+        });
         making_ = no_block;
-        counts_[own] = count_units(out, count, k == next_ ? binade_of(s_) + guess_offset()
-                                                          : guessed_binade(k));
+    }
+
+    // Block k counted in the binade `binade` into buffer i, a piece at a
+    // time, `go_on()` asked before each piece: false if it said to stop.
+    // Counted without its terms where the sine's count of units takes every
+    // piece; from its terms, made into the buffer, otherwise.
+    //
+    // A block whose end the guess puts in another binade crosses one (as
+    // the first blocks of a run mostly do, and the first always, its sum
+    // starting from zero): its count would only be refused, so its terms
+    // are made at once, for the owner to add exactly.
+    template <class GoOn>
+    bool make_counted(std::uint64_t k, std::size_t i, int binade, GoOn go_on)
+    {
+        double* out = buffer(i);
+        const std::size_t count = samples_in(k);
+        const std::uint64_t begin = k * block_;
+        const bool crosses =
+            k == 0 || calkowanie::guessed_binade(run_, begin + count) + guess_offset() != binade;
+        std::uint64_t units = 0;
+        std::size_t done = 0;
+        for (; done < count && !crosses; done += piece) {
+            if (!go_on()) {
+                return false;
+            }
+            const std::size_t length = std::min(piece, count - done);
+            const std::optional<std::uint64_t> part =
+                units_without_terms(run_, begin + done, length, binade, out + done);
+            if (!part) {
+                break;
+            }
+            units += *part;
+            // Past a binade's units the count could only be refused; and
+            // this keeps the sum from wrapping.
+            if (units >= binade_units) {
+                break;
+            }
+        }
+        if (done >= count && !crosses) {
+            counts_[i] = binade_count{binade, true, false, 0, units};
+            made_[i] = false;
+            return true;
+        }
+        // The pieces counted so far have no terms made: from the start.
+        for (std::size_t from = 0; from < count; from += piece) {
+            if ((crosses || from > done) && !go_on()) {
+                return false;
+            }
+            take_terms(run_, begin + from, std::min(piece, count - from), out + from, nullptr);
+        }
+        counts_[i] = crosses ? binade_count{} : count_units(out, count, binade);
+        made_[i] = true;
+        return true;
     }
 
     std::size_t samples_in(std::uint64_t j) const
@@ -295,15 +318,6 @@ private:
     }
 
     double* buffer(std::size_t i) const { return buffers_.get() + i * block_; }
-
-    // Block j's terms if they are made: in a buffer of the owner's, or
-    // posted by a helper.  Null if not.  (The owner's block being made is
-    // never asked for: only blocks before it are.)
-    const double* terms_of(std::uint64_t j) const
-    {
-        const std::size_t i = buffer_of(j);
-        return i == no_buffer ? nullptr : buffer(i);
-    }
 
     // The same as a buffer's number, or no_buffer.
     std::size_t buffer_of(std::uint64_t j) const
@@ -334,19 +348,6 @@ private:
         return i == no_buffer ? nullptr : buffer(i);
     }
 
-    // The terms made and waiting to be added, from block next_ on and before
-    // block `before`, less the first `chained` of block next_ (added
-    // already); counted up to `enough`.
-    std::size_t ready_terms(std::uint64_t before, std::size_t enough,
-                            std::size_t chained = 0) const
-    {
-        std::size_t ready = 0;
-        for (std::uint64_t j = next_; j < before && ready < enough && terms_of(j) != nullptr; ++j) {
-            ready += samples_in(j) - (j == next_ ? chained : 0);
-        }
-        return ready;
-    }
-
     // Claims the next block for the owner into a buffer of its own, keeping
     // one free for making a late block again.  False when there is none, or
     // every block is claimed.
@@ -366,66 +367,23 @@ private:
         return true;
     }
 
-    // Makes the block claimed into own buffer `own`, and meanwhile adds,
-    // beside its sines, the blocks before it that have come, in order: as
-    // many as have come, spread over the rest of the block, up to
-    // most_additions_per_8_points / 8 a point.
-    void make_with_additions(std::size_t own)
-    {
-        const std::uint64_t k = own_block_[own];
-        double* out = buffer(own);
-        const std::size_t count = samples_in(k);
-        std::size_t done = 0;
-        std::size_t chained = 0;  // of block next_'s terms
-        while (done < count) {
-            std::size_t length = std::min(piece, count - done);
-            const std::size_t left_points = count - done;
-            const std::size_t ready =
-                ready_terms(k, left_points * most_additions_per_8_points / 8, chained);
-            if (ready == 0) {
-                take_terms(run_, k * block_ + done, length, out + done, nullptr);
-                done += length;
-                continue;
-            }
-            const std::size_t per_8 = std::min(most_additions_per_8_points,
-                                               (ready * 8 + left_points - 1) / left_points);
-            // A piece that ends where block next_ ends, so that the next
-            // block's additions start with the next piece.
-            const std::size_t left = samples_in(next_) - chained;
-            length = std::min(length, (left * 8 + per_8 - 1) / per_8);
-            term_sum part{terms_of(next_) + chained, std::min(left, length * per_8 / 8), s_};
-            take_terms(run_, k * block_ + done, length, out + done, &part);
-            s_ = part.s;
-            chained += part.count;
-            done += length;
-            if (chained == samples_in(next_)) {
-                chained = 0;
-                finish_block();
-            }
-        }
-        if (chained != 0) {
-            s_ = add_terms(s_, terms_of(next_) + chained, samples_in(next_) - chained);
-            finish_block();
-        }
-    }
-
     // Makes block next_, which a helper claimed and has not posted, in the
     // buffer kept free for it, and adds it; or adds the helper's, if it is
     // posted meanwhile.
     void make_again()
     {
         const std::uint64_t j = next_;
-        double* out = buffer(static_cast<std::size_t>(
-            std::find(own_block_, own_block_ + own_buffers, no_block) - own_block_));
-        if (!make(j, out, [&] { return posted(j) != nullptr; })) {
-            const std::size_t i = posted_buffer(j);
-            add_block(counts_[i], buffer(i));
+        const auto free = static_cast<std::size_t>(
+            std::find(own_block_, own_block_ + own_buffers, no_block) - own_block_);
+        // Counted in the binade of the sum before it, which is known.
+        if (!make_counted(j, free, binade_of(s_), [&] { return posted(j) == nullptr; })) {
+            add_block(posted_buffer(j));
             return;
         }
         if (probe_ != nullptr) {
             probe_->made_again.fetch_add(1, std::memory_order_relaxed);
         }
-        s_ = add_exactly(s_, out, samples_in(j));
+        add_from(free);
         finish_block();
     }
 
@@ -471,31 +429,14 @@ private:
             }
             const std::size_t number = first_buffer + static_cast<std::size_t>(oldest - held);
             // A block the owner has added meanwhile is dropped.
-            if (make(k, buffer(own_buffers + number), [&] {
-                    return added_.load(std::memory_order_relaxed) > k ||
-                           stopped_.load(std::memory_order_relaxed);
+            if (make_counted(k, own_buffers + number, guessed_binade(k), [&] {
+                    return added_.load(std::memory_order_relaxed) <= k &&
+                           !stopped_.load(std::memory_order_relaxed);
                 })) {
-                counts_[own_buffers + number] =
-                    count_units(buffer(own_buffers + number), samples_in(k), guessed_binade(k));
                 post(k, number);
                 *oldest = k + 1;
             }
         }
-    }
-
-    // Block k's terms into out, a piece at a time; false if give_up() said
-    // so before a piece.
-    template <class GiveUp>
-    bool make(std::uint64_t k, double* out, GiveUp give_up) const
-    {
-        const std::size_t count = samples_in(k);
-        for (std::size_t done = 0; done < count; done += piece) {
-            if (give_up()) {
-                return false;
-            }
-            take_terms(run_, k * block_ + done, std::min(piece, count - done), out + done, nullptr);
-        }
-        return true;
     }
 
     void post(std::uint64_t k, std::size_t number)
@@ -533,8 +474,10 @@ private:
     const std::size_t block_;
     const std::uint64_t blocks_;
     const std::unique_ptr<double[]> buffers_;
-    // Each buffer's terms counted in a binade, when a helper is there.
+    // Each buffer's block counted in a binade, and whether its terms are
+    // made (else the count was made without them).
     const std::unique_ptr<binade_count[]> counts_;
+    const std::unique_ptr<bool[]> made_;
     std::vector<mailbox> mailboxes_;
     thread_sum_probe* const probe_;
 

@@ -1,12 +1,15 @@
 #!/usr/bin/env python3
 """Holds the fast path's error bound against mpmath.
 
-    sine_fast_path_check.py [--fused] [--lean] DUMP_PROGRAM [COUNT [SEED]]
+    sine_fast_path_check.py [--fused] [--lean | --short] DUMP_PROGRAM [COUNT [SEED]]
 
 With --fused, the estimate of the paths built for FMA (status 77, skipped,
 where the processor has none); else the one with Dekker's products.  With
 --lean, the block's shorter estimate, whose decided value hi + (lo - err) is
-checked too.
+checked too.  With --short, the short estimate of the sums' count of units,
+which has no rounding test: its error must stay within the bound itself,
+2^-52.2 in absolute terms, derived term by term (calkowanie/sine_terms.hpp),
+where the count leaves ninety times that.
 
 COUNT is 10^6 unless given, or the environment's CALKOWANIE_LONG_COUNT
 (which CI sets).
@@ -34,9 +37,11 @@ def main():
         products = "fused"
         arguments = arguments[1:]
     kind = []
-    if arguments and arguments[0] == "--lean":
-        kind = ["lean"]
+    if arguments and arguments[0] in ("--lean", "--short"):
+        kind = [arguments[0][2:]]
         arguments = arguments[1:]
+    # The short estimate's bound is its budget, not a worst case with room.
+    most = 1.0 if kind == ["short"] else 0.25
     program = arguments[0]
     count = arguments[1] if len(arguments) > 1 else os.environ.get("CALKOWANIE_LONG_COUNT", "1000000")
     seed = arguments[2] if len(arguments) > 2 else "1"
@@ -57,11 +62,13 @@ def main():
         ratio = float(abs(mpmath.mpf(hi) + mpmath.mpf(lo) - exact) / mpmath.mpf(err))
         if ratio > worst:
             worst, worst_x = ratio, x
-        if ratio > 0.25:
+        if ratio > most:
             failures += 1
             if failures <= 20:
-                    print("error beyond a quarter of the bound: x = %s, error/bound = %.3f"
-                      % (x.hex(), ratio))
+                    print("error beyond %g of the bound: x = %s, error/bound = %.3f"
+                      % (most, x.hex(), ratio))
+        if kind == ["short"]:
+            continue
         decided = hi + (lo - err) == hi + (lo + err)
         undecided += 0 if decided else 1
         if decided and (f != float(exact) or (kind and hi + (lo - err) != float(exact))):

@@ -4,7 +4,9 @@
 // One line per argument: x, hi, lo, err, funkcja(x), all as hex floats.  The
 // estimate is the one with Dekker's products unless told; asked for fused
 // products on a processor without FMA, it ends with status 77 (skipped).
-// With lean, the block's shorter estimate instead of funkcja's.
+// With lean, the block's shorter estimate instead of funkcja's; with short,
+// the units' count's estimate of |sin x| for 0 < x < 2^20 (hi; lo 0, err
+// its claimed bound 2^-52.2 in absolute terms).
 #include "calkowanie/sine.hpp"
 #include "sine_internal.hpp"
 
@@ -53,9 +55,11 @@ int main(int argc, char** argv)
 {
     using sine_detail::scalar_products;
     const bool lean = argc == 5 && std::strcmp(argv[4], "lean") == 0;
+    const bool short_estimate = argc == 5 && std::strcmp(argv[4], "short") == 0;
     const bool fused = argc >= 4 && std::strcmp(argv[3], "fused") == 0;
-    if (!(argc == 3 || ((argc == 4 || lean) && (fused || std::strcmp(argv[3], "dekker") == 0)))) {
-        std::fprintf(stderr, "usage: sine_fast_path_dump COUNT SEED [dekker|fused] [lean]\n");
+    if (!(argc == 3 || ((argc == 4 || lean || short_estimate) &&
+                         (fused || std::strcmp(argv[3], "dekker") == 0)))) {
+        std::fprintf(stderr, "usage: sine_fast_path_dump COUNT SEED [dekker|fused] [lean|short]\n");
         return 2;
     }
     const scalar_products products = fused ? scalar_products::fused : scalar_products::dekker;
@@ -68,6 +72,17 @@ int main(int argc, char** argv)
     for (long i = 0; i < count; ++i) {
         // The block's estimate takes the tiny arguments too.
         const double x = argument(random, static_cast<unsigned>(i), lean ? -60.0 : -26.0);
+        if (short_estimate) {
+            const double ax = std::fabs(x);
+            if (!(ax > 0.0 && ax < 0x1p20)) {
+                continue;
+            }
+            const double q = std::fabs(sine_detail::short_sine_estimate(ax, products));
+            if (std::printf("%a %a %a %a %a\n", ax, q, 0.0, 0x1.cp-53, funkcja(ax)) < 0) {
+                return 1;
+            }
+            continue;
+        }
         const sine_detail::fast_path_estimate e = lean
                                                       ? sine_detail::abs_sine_lean_path(x, products)
                                                       : sine_detail::abs_sine_fast_path(x, products);

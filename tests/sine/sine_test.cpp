@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -329,3 +330,140 @@ TEST(AbsSineBlock, MakesAProgressionsPointsAsTheyWouldBeStored)
 }
 
 }  // namespace
+
+// The terms of a progression counted in whole units of `unit`, as the sums
+// count them: every point the count settles must add the whole number
+// nearest to funkcja(x) h / unit, and every other point must be handed
+// back, in order, ties above all.  The expected count comes from the terms
+// themselves, each divided by the unit (exact: a power of two) and rounded
+// to the nearest whole number, ties to even, by nearbyint.
+namespace {
+
+struct units_case {
+    const char* name;
+    point_progression p;
+    std::size_t n;
+    double h;
+    double unit;
+    std::size_t most_back;  // points handed back at most
+};
+
+double point_of(const point_progression& p, std::size_t i)
+{
+    return p.first + (p.from + static_cast<double>(i)) * p.step;
+}
+
+// The points whose term is a tie in the unit, and the sum of every
+// term's nearest whole number.
+struct expected_units {
+    std::uint64_t all = 0;
+    std::vector<double> ties;
+};
+
+expected_units expected_for(const units_case& c)
+{
+    expected_units out;
+    for (std::size_t i = 0; i < c.n; ++i) {
+        const double x = point_of(c.p, i);
+        const double q = funkcja(x) * c.h / c.unit;
+        out.all += static_cast<std::uint64_t>(std::nearbyint(q));
+        if (q - std::floor(q) == 0.5) {
+            out.ties.push_back(x);
+        }
+    }
+    return out;
+}
+
+// x where funkcja(x) is 0.5 + 2^-36 exactly: a tie in units of 2^-35.
+double point_of_a_tie()
+{
+    const double target = 0.5 + 0x1p-36;
+    double x = std::asin(target);
+    for (int k = 0; k < 64 && funkcja(x) != target; ++k) {
+        x = std::nextafter(x, funkcja(x) < target ? 1.0 : 0.0);
+    }
+    return x;
+}
+
+}  // namespace
+
+TEST(AbsSineUnits, CountsEachTermsNearestWholeNumberOnEveryVectorWidth)
+{
+    using sine_detail::vector_width;
+    const double tie = point_of_a_tie();
+    ASSERT_EQ(funkcja(tie), 0.5 + 0x1p-36);
+    // Every product and sum of the points is exact.
+    const units_case cases[] = {
+        // 10^8 samples on [0, 1000] near 470, the sum in [256, 512).
+        {"a run's points", {470.0, 0x1p-17, 0.0}, 4099, 1e-5, 0x1p-44, 20},
+        // Across many rows and two zeros of the sine.
+        {"across zeros", {0x1p-10, 0x1p-9, 0.0}, 4096, 0x1p-9, 0x1p-44, 60},
+        // h / unit = 2^35, a margin of 2^-9 (the largest taken is 2^-8):
+        // about one point in 250 handed back.
+        {"wide margin", {3.0, 0x1p-20, 0.0}, 20000, 1.0, 0x1p-35, 300},
+        // Points 2^-53 apart about the tie, a tail after the last vector:
+        // every one within a hair of half a unit, none settled.
+        {"a tie", {tie, 0x1p-53, -9.0}, 21, 1.0, 0x1p-35, 21},
+        // Far out in the domain and tiny.
+        {"far out", {1000000.0, 0x1p-30, 0x1p10}, 1027, 1e-3, 0x1p-40, 20},
+        {"tiny", {0x1p-30, 0x1p-40, 3.0}, 515, 0x1p-10, 0x1p-44, 20},
+    };
+    for (vector_width width : available_widths()) {
+        for (const units_case& c : cases) {
+            SCOPED_TRACE(testing::Message() << "width " << static_cast<int>(width) << ", "
+                                            << c.name);
+            std::vector<double> back(c.n, -1.0);
+            const unit_count got =
+                sine_detail::abs_sine_units_on(width, c.p, c.n, c.h, c.unit, back.data());
+            ASSERT_TRUE(got.counted);
+            const expected_units want = expected_for(c);
+            // The handed back points: the progression's, in order.
+            std::uint64_t handed_back = 0;
+            std::size_t next = 0;
+            for (std::size_t k = 0; k < got.unsettled; ++k) {
+                while (next < c.n && point_of(c.p, next) != back[k]) {
+                    ++next;
+                }
+                ASSERT_LT(next, c.n) << "not a point in order: " << back[k];
+                handed_back += static_cast<std::uint64_t>(
+                    std::nearbyint(funkcja(back[k]) * c.h / c.unit));
+                ++next;
+            }
+            EXPECT_EQ(got.units + handed_back, want.all);
+            for (double x : want.ties) {
+                EXPECT_NE(std::find(back.begin(), back.begin() + static_cast<std::ptrdiff_t>(
+                                                                    got.unsettled),
+                                    x),
+                          back.begin() + static_cast<std::ptrdiff_t>(got.unsettled))
+                    << "a tie kept: " << x;
+            }
+            // The count settles nearly every point: the wide margin leaves
+            // about 1 in 250 to the caller, the tail a vector's lanes at
+            // most.
+            EXPECT_LE(got.unsettled, c.most_back);
+        }
+        // Where the count is not taken, it says so and writes nothing.
+        struct refused_case {
+            const char* why;
+            point_progression p;
+            std::size_t n;
+            double h;
+            double unit;
+        };
+        const refused_case refused[] = {
+            {"through zero", {-1.0, 0x1p-10, 0.0}, 4096, 1e-5, 0x1p-44},
+            {"a zero point", {0.0, 0x1p-10, 0.0}, 100, 1e-5, 0x1p-44},
+            {"past 2^20", {0x1p20, 1.0, 0.0}, 100, 1e-5, 0x1p-40},
+            {"margin above 2^-8", {3.0, 0x1p-20, 0.0}, 100, 1.0, 0x1p-37},
+            {"h / unit at 2^50", {3.0, 0x1p-20, 0.0}, 100, 1.0, 0x1p-50},
+            {"no points", {3.0, 0x1p-20, 0.0}, 0, 1.0, 0x1p-30},
+        };
+        for (const refused_case& r : refused) {
+            std::vector<double> back(r.n + 1, -1.0);
+            const unit_count got =
+                sine_detail::abs_sine_units_on(width, r.p, r.n, r.h, r.unit, back.data());
+            EXPECT_FALSE(got.counted) << r.why;
+            EXPECT_EQ(back[0], -1.0) << r.why;
+        }
+    }
+}

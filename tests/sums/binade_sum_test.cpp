@@ -275,3 +275,47 @@ TEST(BinadeSum, EveryVectorLoopFindsTheSame)
 }
 
 }  // namespace
+
+// A block of which most terms are known only by their whole numbers of
+// units (the sine's count of units settles them without the terms) and the
+// rest are given: the count must be the additions' bits, and must refuse
+// whatever the given terms' units cannot say alone (a tie, whose decision
+// needs the sum's parity at that term; a term the binade cannot take; a
+// count that leaves the binade).
+TEST(BinadeSum, TermsKnownByTheirUnitsCountWithTheOthers)
+{
+    constexpr double u = 0x1p-52;  // the unit of [1, 2)
+    struct case_ {
+        const char* name;
+        std::uint64_t known_units;  // as many terms of one unit each
+        std::vector<double> given;
+        bool counted;
+    };
+    const std::vector<case_> cases = {
+        {"whole and rounded terms", 1000, {3 * u, 2.25 * u, 7.75 * u, 0.0}, true},
+        {"no terms given", 12345, {}, true},
+        {"only terms given", 0, {0.375 * u, 1.625 * u}, true},
+        {"a tie given", 1000, {3 * u, 2.5 * u}, false},
+        {"a term of the binade's size", 10, {1.0}, false},
+        {"an infinite term", 10, {inf}, false},
+        {"too many units", std::uint64_t{1} << 53, {u}, false},
+    };
+    for (const case_& c : cases) {
+        const binade_count count = count_with_units(c.known_units, c.given.data(), c.given.size(), 0);
+        EXPECT_EQ(count.counted, c.counted) << c.name;
+        if (!c.counted) {
+            continue;
+        }
+        EXPECT_FALSE(count.tied) << c.name;
+        // The known terms first, then the given ones: the order does not
+        // matter without ties, and this is one order.
+        double additions = 1.0;
+        for (std::uint64_t k = 0; k < c.known_units; ++k) {
+            additions += u;
+        }
+        additions = one_by_one(additions, c.given);
+        double counted = 1.0;
+        ASSERT_TRUE(add_units(counted, count)) << c.name;
+        EXPECT_EQ(bits(counted), bits(additions)) << c.name;
+    }
+}

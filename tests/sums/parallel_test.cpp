@@ -1,4 +1,5 @@
 #include "calkowanie/calkowanie.hpp"
+#include "binade_sum.hpp"
 #include "midpoint_sum.hpp"
 
 #include <gtest/gtest.h>
@@ -80,6 +81,53 @@ TEST(ParallelSum, GivesTheOneThreadBitsOnLongRuns)
         EXPECT_TRUE(same_bits(calkowanie::calkowanie(-3, 1000, 3e6, forced), expected)) << threads;
     }
     EXPECT_TRUE(same_bits(calkowanie::calkowanie(-3, 1000, 3e6), expected));
+}
+
+// A stretch of a run counted without its terms, where the sine's count of
+// units settles them, must give the count the terms give; and it must be
+// taken where a run's sum is well inside its binade, or the sums would make
+// every term again.  Places in the run, each counted in the binade of the
+// loop's sum before it.
+TEST(ParallelSum, CountsWithoutTheTermsAsTheTermsCount)
+{
+    struct place {
+        double a, b, n;
+        std::uint64_t begin;
+        std::size_t count;
+        bool taken;  // must the count be made without the terms?
+    };
+    const place places[] = {
+        {0, 1000, 1e6, 500000, 2048, true},
+        {0, 1000, 1e6, 999000, 1000, true},
+        {0, 1000, 1e6, 300001, 7, true},
+        {-3, 1000, 3e5, 200000, 2048, true},
+        // Negative points: the sine's count does not take them.
+        {-3, 1000, 3e5, 0, 100, false},
+        // Far out: h / unit is too large for a short estimate.
+        {0, 1e6, 1e3, 100, 500, false},
+    };
+    for (const place& p : places) {
+        const midpoint_run run(p.a, p.b, p.n);
+        std::vector<double> before(p.begin);
+        take_terms(run, 0, before.size(), before.data(), nullptr);
+        double s = 0.0;
+        for (double t : before) {
+            s += t;
+        }
+        const int binade = binade_of(s);
+        std::vector<double> terms(p.count);
+        take_terms(run, p.begin, p.count, terms.data(), nullptr);
+        const binade_count from_terms = count_units(terms.data(), p.count, binade);
+        std::vector<double> scratch(p.count);
+        const std::optional<std::uint64_t> units =
+            units_without_terms(run, p.begin, p.count, binade, scratch.data());
+        EXPECT_EQ(units.has_value(), p.taken) << p.a << " " << p.b << " " << p.begin;
+        if (units) {
+            ASSERT_TRUE(from_terms.counted);
+            EXPECT_FALSE(from_terms.tied);
+            EXPECT_EQ(*units, from_terms.units) << p.a << " " << p.b << " " << p.begin;
+        }
+    }
 }
 
 TEST(ParallelSum, StalledRunsGiveNanAndOthersDoNot)

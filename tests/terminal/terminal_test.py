@@ -388,8 +388,8 @@ class AskAgain(unittest.TestCase):
         self.assertEqual(s.proc.stdout.read(), QUESTIONS[0].replace(b"\r\n", b"\n"))
 
 
-# The largest count the one-day refusal lets through from 0 to 1000: hours of
-# work on any machine, so a run a test needs long is long by its count, and
+# A count the one-day refusal lets through from 0 to 1000: hours of work on
+# any machine, so a run a test needs long is long by its count, and
 # the test ends it (Ctrl+C, a signal) once it has seen what it needs.
 ENDLESS = b"3e14"
 # A run whose end a test needs: some six thousand progress reports (one every

@@ -23,8 +23,8 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 from until_exit import ATTEMPTS_UNDER_WINE, WINE_LOADER_RACE, WINE_LOADER_STATUS  # noqa: E402
 
 STATUS_CONTROL_C_EXIT = 0xC000013A
-# Hours of work on any machine (the largest count from 0 to 1000 that the
-# one-day refusal lets through): the run is long by its count, and Ctrl+C
+# Hours of work on any machine (a count from 0 to 1000 that the one-day
+# refusal lets through): the run is long by its count, and Ctrl+C
 # comes once the progress line shows.
 SECONDS_FOR_THE_LINE = 60
 LONG_RUN = ["0", "1000", "3e14"]

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 namespace calkowanie {
 
@@ -40,5 +41,41 @@ struct point_progression {
 void abs_sine_terms(const point_progression& x, double* y, std::size_t n, double h);
 void abs_sine_terms(const point_progression& x, double* y, std::size_t n, double h,
                     term_sum& chain);
+
+// The terms funkcja(x) * h of a progression's points, counted in whole
+// units of `unit` (a power of two) as a sum made in one binade counts them:
+// for the sums, which need each term only as the whole number of units
+// nearest to it.
+//
+// Why a short estimate does.  With t the term and y an estimate of t / unit
+// within m of it, the whole number r nearest to y is the one nearest to
+// t / unit, and t / unit is no tie, whenever |y - r| < 1/2 - m.  Most points
+// settle so; the others are handed back, for the caller to take the term
+// itself.  The estimate: |q| H rounded, H = h / unit (exact, a power of two
+// apart), q within 2^-52.2 of sin x or of its negative for 0 < x < 2^20
+// (the reduction's rounding and its missing fourth piece 2^-56, the table's
+// high columns 2^-54, the polynomial's truncation 2^-59.6, its roundings
+// and the last addition's 2^-53, each with room); the term
+// RN(RN(|sin x|) h) is within 2^-52 h of |sin x| h, and 2^-1074 where it is
+// subnormal.  So m <= H 2^-50.5 + 2^-1074 / unit, and the count takes
+// m = H 2^-44 + 2^-1072 / unit, ninety times that: a slip in this budget
+// would have to be large to matter, and the tests hold the estimate
+// against the true sine besides.
+//
+// Taken only where it pays and its promises hold: every point positive and
+// below 2^20, H below 2^50 and H n below 2^62 (so that no lane's sum can
+// wrap), m at most 2^-8.  Elsewhere `counted` is false and nothing is
+// written.
+struct unit_count {
+    bool counted = false;
+    // The sum of the settled points' whole numbers.
+    std::uint64_t units = 0;
+    // The points handed back, in unsettled[0 .. unsettled - 1], in order.
+    std::size_t unsettled = 0;
+};
+
+// unsettled must have room for n points.
+unit_count abs_sine_units(const point_progression& x, std::size_t n, double h, double unit,
+                          double* unsettled);
 
 }  // namespace calkowanie

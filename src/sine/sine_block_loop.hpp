@@ -325,18 +325,22 @@ void units_loop(const point_progression& progression, std::size_t n, double scal
         const std::size_t round_begin = i;
         const std::size_t round_end =
             vectors_end - i < steps_per_round * width ? vectors_end : i + steps_per_round * width;
+        // The bits of y + 2^52 + 2^51 are those of 2^52 + 2^51 plus r: they
+        // are summed as they are, and the round's 2^52 + 2^51 taken off
+        // once (whole numbers modulo 2^64, as exact as the r themselves).
         bits sum{};
         T worst{};
         for (; i < round_end; i += width) {
             const T y = absolute(short_sine_estimate<T, FmaRegister>(x.next(i))) * scale;
             const T shifted = y + round;
-            sum = sum + (to_bits(shifted) - round_bits);
+            sum = sum + to_bits(shifted);
             worst = larger(worst, absolute(y - (shifted - round)));
             std::memcpy(kept + (i - round_begin), &y, sizeof y);
         }
+        const std::uint64_t steps = (round_end - round_begin) / width;
         bool settled = true;
         for (int l = 0; l < lane_count<T>; ++l) {
-            units += lane(sum, l);
+            units += lane(sum, l) - steps * lane(round_bits, l);
             settled = settled && lane(worst, l) < limit;
         }
         if (!settled) {
@@ -357,12 +361,13 @@ void units_loop(const point_progression& progression, std::size_t n, double scal
     out.unsettled = handed_back;
 }
 
-// All three, for sine_paths.hpp.
-template <class T, class FmaRegister>
+// All three, for sine_paths.hpp; the units' count may take lanes of its own.
+template <class T, class FmaRegister, class UnitsT = T>
 block_loops block_loops_for()
 {
     return {block_loop<T, FmaRegister, const double*>,
-            block_loop<T, FmaRegister, const point_progression&>, units_loop<T, FmaRegister>};
+            block_loop<T, FmaRegister, const point_progression&>,
+            units_loop<UnitsT, FmaRegister>};
 }
 
 }  // namespace calkowanie::sine_detail::inline CALKOWANIE_SINE_ISA

@@ -160,31 +160,34 @@ void sine_block_on(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(xs.size()));
 }
 
-// The terms of a block of points made in the registers (as the sums make
-// them), with range(0) of the sum's additions for every 8 points run beside
-// them: the cost of the chain when it hides in the sine's work.  0: the sine
-// alone.
-void terms_beside_additions(benchmark::State& state)
+// The correctly rounded terms of a block of points made in the registers,
+// as the sums make them where a block is not counted without its terms.
+void progression_terms(benchmark::State& state)
 {
     constexpr std::size_t points = 4096;
-    const auto additions = points * static_cast<std::size_t>(state.range(0)) / 8;
     std::vector<double> ys(points);
-    std::vector<double> terms(std::max<std::size_t>(additions, 1), 1e-7);
-    // Points 1e-5 apart near 500, as in 10^8 samples on [0, 1000].
+    // Points 2^-17 apart near 500, as in 10^8 samples on [0, 1000].
     const point_progression progression{500.0, 0x1p-17, 0.0};
-    double s = 0.0;
     for (auto _ : state) {
-        if (additions == 0) {
-            abs_sine_terms(progression, ys.data(), points, 0.25);
-        } else {
-            term_sum chain{terms.data(), additions, s};
-            abs_sine_terms(progression, ys.data(), points, 0.25, chain);
-            s = chain.s;
-        }
+        abs_sine_terms(progression, ys.data(), points, 1e-5);
         benchmark::DoNotOptimize(ys.data());
         benchmark::ClobberMemory();
     }
-    benchmark::DoNotOptimize(s);
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(points));
+}
+
+// The same block counted in the units of the binade [256, 512), where the
+// sum of 10^8 samples on [0, 1000] spends most of its time, without the
+// terms: the sums' way.
+void progression_units(benchmark::State& state)
+{
+    constexpr std::size_t points = 4096;
+    std::vector<double> unsettled(points);
+    const point_progression progression{500.0, 0x1p-17, 0.0};
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(
+            abs_sine_units(progression, points, 1e-5, 0x1p-44, unsettled.data()).units);
+    }
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(points));
 }
 
@@ -419,7 +422,8 @@ BENCHMARK(sine_funkcja);
 BENCHMARK(sine_block);
 // 0 SSE2, 1 AVX2, 2 AVX2 with FMA, 3 AVX-512.
 BENCHMARK(sine_block_on)->DenseRange(0, 3);
-BENCHMARK(terms_beside_additions)->Arg(0)->Arg(8)->Arg(12)->Arg(16)->Arg(24)->Arg(32)->Arg(48);
+BENCHMARK(progression_terms);
+BENCHMARK(progression_units);
 BENCHMARK(block_additions);
 BENCHMARK(block_count);
 BENCHMARK(platform_sine);

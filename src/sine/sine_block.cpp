@@ -53,15 +53,15 @@ vector_width widest_available()
 }  // namespace
 
 void abs_sine_block_on(vector_width width, const double* x, double* y, std::size_t n,
-                       term_sum* chain, double scale)
+                       double scale)
 {
-    loops_for(width).stored(x, y, n, scale, chain);
+    loops_for(width).stored(x, y, n, scale);
 }
 
 void abs_sine_block_on(vector_width width, const point_progression& x, double* y,
-                       std::size_t n, term_sum* chain, double scale)
+                       std::size_t n, double scale)
 {
-    loops_for(width).progression(x, y, n, scale, chain);
+    loops_for(width).progression(x, y, n, scale);
 }
 
 // The promises of abs_sine_units, and the loop's scale and limit.
@@ -134,28 +134,17 @@ const sine_detail::block_loops& widest()
 // Times 1.0 is exact: the block is funkcja's bits.
 void abs_sine_block(const double* x, double* y, std::size_t n)
 {
-    widest().stored(x, y, n, 1.0, nullptr);
+    widest().stored(x, y, n, 1.0);
 }
 
 void abs_sine_terms(const double* x, double* y, std::size_t n, double h)
 {
-    widest().stored(x, y, n, h, nullptr);
-}
-
-void abs_sine_terms(const double* x, double* y, std::size_t n, double h, term_sum& chain)
-{
-    widest().stored(x, y, n, h, &chain);
+    widest().stored(x, y, n, h);
 }
 
 void abs_sine_terms(const point_progression& x, double* y, std::size_t n, double h)
 {
-    widest().progression(x, y, n, h, nullptr);
-}
-
-void abs_sine_terms(const point_progression& x, double* y, std::size_t n, double h,
-                    term_sum& chain)
-{
-    widest().progression(x, y, n, h, &chain);
+    widest().progression(x, y, n, h);
 }
 
 unit_count abs_sine_units(const point_progression& x, std::size_t n, double h, double unit,

@@ -15,12 +15,8 @@
 // the rows lane by lane and make their masks from the bits, in portable
 // C++ over GCC vectors.
 //
-// A caller may hand over a chain of additions (term_sum) to run beside the
-// sine: each addition waits four cycles or so on the one before, and the
-// sine's independent work can fill that wait.  The additions are spread
-// evenly over the vector steps, a few before each, always in their own order.
-// The terms come multiplied by h already (abs_sine_terms), so that each
-// costs one addition here.
+// The same file holds the sums' count of units (units_loop), which takes a
+// progression's points through the short estimate of sine_lean_kernel.hpp.
 #pragma once
 
 // Clang warns (-Wpsabi) that a vector wider than the baseline's registers,
@@ -42,15 +38,6 @@
 #include <type_traits>
 
 namespace calkowanie::sine_detail::inline CALKOWANIE_SINE_ISA {
-
-// s += terms[k] for the next `count` terms, in order.
-[[gnu::always_inline]] inline void add_some(double& s, const double*& terms, std::size_t count)
-{
-    for (std::size_t k = 0; k < count; ++k) {
-        s += terms[k];
-    }
-    terms += count;
-}
 
 // Whether a path's lane masks come from comparisons in the registers or
 // from the bits.  On the vector paths built for FMA, T is one register or a
@@ -191,21 +178,14 @@ constexpr std::size_t steps_per_round = 64;
 // (positive_in_domain), there are none, and the tests cost nothing.
 template <class T, class FmaRegister, bool Checked, class Points>
 [[gnu::always_inline]] inline void abs_sine_lanes(Points x, double* y, std::size_t n,
-                                                  double scale, term_sum* chain)
+                                                  double scale)
 {
     using bits = bits_of<T>;
     constexpr std::size_t width = lane_count<T>;
     static_assert(width <= 16);
     constexpr std::uint32_t all_lanes = (std::uint32_t{1} << width) - 1;
     constexpr double not_a_number = __builtin_nan("");
-    // The chain's terms per vector step, rounded up.
-    const std::size_t steps = n / width;
-    const std::size_t per_step =
-        chain == nullptr || steps == 0 ? 0 : (chain->count + steps - 1) / steps;
-    double s = chain == nullptr ? 0.0 : chain->s;
-    const double* terms = chain == nullptr ? nullptr : chain->terms;
-    std::size_t terms_left = chain == nullptr ? 0 : chain->count;
-    const std::size_t vectors_end = steps * width;
+    const std::size_t vectors_end = n / width * width;
     undecided_lane undecided[steps_per_round * width];
     std::size_t i = 0;
     while (i < vectors_end) {
@@ -213,11 +193,6 @@ template <class T, class FmaRegister, bool Checked, class Points>
             vectors_end - i < steps_per_round * width ? vectors_end : i + steps_per_round * width;
         std::size_t undecided_count = 0;
         for (; i < round_end; i += width) {
-            if (terms_left != 0) {
-                const std::size_t now = per_step < terms_left ? per_step : terms_left;
-                add_some(s, terms, now);
-                terms_left -= now;
-            }
             const T v = x.next(i);
             // Lanes outside the domain take NaN; the paths that compare bits
             // rule them out by the mask as well.
@@ -243,8 +218,6 @@ template <class T, class FmaRegister, bool Checked, class Points>
                     }
                 }
             }
-            // A whole vector of products here costs one operation where the
-            // additions would each take one.
             const T result = absolute(ends.below) * scale;
             std::memcpy(y + i, &result, sizeof result);
         }
@@ -254,10 +227,6 @@ template <class T, class FmaRegister, bool Checked, class Points>
     }
     for (; i < n; ++i) {
         y[i] = funkcja(x.at(i)) * scale;
-    }
-    if (chain != nullptr) {
-        add_some(s, terms, terms_left);
-        chain->s = s;
     }
 }
 
@@ -279,13 +248,13 @@ template <class T, class FmaRegister>
 // const double* or const point_progression&.  Built with the flags of the
 // source file that instantiates it.
 template <class T, class FmaRegister, class Source>
-void block_loop(Source x, double* y, std::size_t n, double scale, term_sum* chain)
+void block_loop(Source x, double* y, std::size_t n, double scale)
 {
     const auto points = points_for<T, FmaRegister>(x);
     if (positive_in_domain(points, n)) {
-        abs_sine_lanes<T, FmaRegister, false>(points, y, n, scale, chain);
+        abs_sine_lanes<T, FmaRegister, false>(points, y, n, scale);
     } else {
-        abs_sine_lanes<T, FmaRegister, true>(points, y, n, scale, chain);
+        abs_sine_lanes<T, FmaRegister, true>(points, y, n, scale);
     }
 }
 

@@ -50,12 +50,12 @@ enum class vector_width { sse2, avx2, avx2_fma, avx512 };
 
 bool vector_width_available(vector_width width);
 
-// abs_sine_terms on the given width, which must be available; chain may be
-// null, and a scale of 1 gives abs_sine_block.
+// abs_sine_terms on the given width, which must be available; a scale of 1
+// gives abs_sine_block.
 void abs_sine_block_on(vector_width width, const double* x, double* y, std::size_t n,
-                       term_sum* chain = nullptr, double scale = 1.0);
+                       double scale = 1.0);
 void abs_sine_block_on(vector_width width, const point_progression& x, double* y,
-                       std::size_t n, term_sum* chain = nullptr, double scale = 1.0);
+                       std::size_t n, double scale = 1.0);
 
 // abs_sine_units on the given width, which must be available.
 unit_count abs_sine_units_on(vector_width width, const point_progression& x, std::size_t n,

@@ -39,9 +39,8 @@ struct scalar_path {
 // The block's loop on one width, for arguments in memory and for a
 // progression's points (abs_sine_block_on), and the units' count.
 struct block_loops {
-    void (*stored)(const double* x, double* y, std::size_t n, double scale, term_sum* chain);
-    void (*progression)(const point_progression& x, double* y, std::size_t n, double scale,
-                        term_sum* chain);
+    void (*stored)(const double* x, double* y, std::size_t n, double scale);
+    void (*progression)(const point_progression& x, double* y, std::size_t n, double scale);
     // abs_sine_units, once its promises are checked: scale is h / unit.
     void (*units)(const point_progression& x, std::size_t n, double scale, double limit,
                   unit_count& out, double* unsettled);

@@ -105,7 +105,7 @@ void count_blocks(const midpoint_run& run, std::size_t block, std::uint64_t firs
             units_without_terms(run, k * block, n, binade, terms.get());
         binade_count count{binade, true, false, 0, units.value_or(0)};
         if (!units) {
-            take_terms(run, k * block, n, terms.get(), nullptr);
+            take_terms(run, k * block, n, terms.get());
             count = count_units(terms.get(), n, binade);
         }
         write_record(count, records.data() + (k - first) * block_record_size);
@@ -133,7 +133,7 @@ double add_block_again(const midpoint_run& run, std::size_t block, std::uint64_t
     block = std::max<std::size_t>(block, 1);
     const std::size_t n = samples_in(run, block, k);
     const std::unique_ptr<double[]> terms(new double[n]);
-    take_terms(run, k * block, n, terms.get(), nullptr);
+    take_terms(run, k * block, n, terms.get());
     return add_exactly(s, terms.get(), n);
 }
 

@@ -16,10 +16,8 @@ namespace calkowanie {
 
 using progress_callback = std::function<void(const integration_progress&)>;
 
-// y[i] = |sin x| * h for the run's points begin + i, i < count, with the
-// chain (which may be null) added beside them, as abs_sine_terms does.
-void take_terms(const midpoint_run& run, std::uint64_t begin, std::size_t count, double* y,
-                term_sum* chain);
+// y[i] = |sin x| * h for the run's points begin + i, i < count.
+void take_terms(const midpoint_run& run, std::uint64_t begin, std::size_t count, double* y);
 
 // The whole numbers of units of the binade `exponent` in the run's terms
 // begin .. begin + count - 1, as count_units would find them, without the

@@ -14,8 +14,7 @@
 
 namespace calkowanie {
 
-void take_terms(const midpoint_run& run, std::uint64_t begin, std::size_t count, double* y,
-                term_sum* chain)
+void take_terms(const midpoint_run& run, std::uint64_t begin, std::size_t count, double* y)
 {
     const double h = run.step();
     if (count != 0) {
@@ -23,20 +22,12 @@ void take_terms(const midpoint_run& run, std::uint64_t begin, std::size_t count,
         const point_stretch& s = run.stretches()[place.stretch];
         if (s.count - place.offset >= count) {
             const point_progression points{s.first, s.step, static_cast<double>(place.offset)};
-            if (chain == nullptr) {
-                abs_sine_terms(points, y, count, h);
-            } else {
-                abs_sine_terms(points, y, count, h, *chain);
-            }
+            abs_sine_terms(points, y, count, h);
             return;
         }
     }
     run.fill_points(begin, count, y);
-    if (chain == nullptr) {
-        abs_sine_terms(y, y, count, h);
-    } else {
-        abs_sine_terms(y, y, count, h, *chain);
-    }
+    abs_sine_terms(y, y, count, h);
 }
 
 std::optional<std::uint64_t> units_without_terms(const midpoint_run& run, std::uint64_t begin,

@@ -215,7 +215,7 @@ private:
         }
         const std::size_t n = samples_in(next_);
         if (!made_[i]) {
-            take_terms(run_, next_ * block_, n, buffer(i), nullptr);
+            take_terms(run_, next_ * block_, n, buffer(i));
         }
         s_ = add_exactly(s_, buffer(i), n);
         return false;
@@ -305,7 +305,7 @@ private:
             if ((crosses || from > done) && !go_on()) {
                 return false;
             }
-            take_terms(run_, begin + from, std::min(piece, count - from), out + from, nullptr);
+            take_terms(run_, begin + from, std::min(piece, count - from), out + from);
         }
         counts_[i] = crosses ? binade_count{} : count_units(out, count, binade);
         made_[i] = true;

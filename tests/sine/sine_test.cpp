@@ -1,6 +1,7 @@
 // funkcja and the block sine on the fixtures spread over every binade and on
 // the hard cases, each way of taking the products and each vector width
-// against funkcja bit for bit, and the block's chains and progressions.
+// against funkcja bit for bit, the block's progressions, and the count of
+// units.
 #include "calkowanie/sine.hpp"
 #include "same_bits.hpp"
 #include "sine_cases.hpp"
@@ -235,7 +236,7 @@ TEST(AbsSineBlock, GivesTheTermsTimesHRoundedOnce)
             SCOPED_TRACE(testing::Message() << "width " << static_cast<int>(width) << ", h "
                                             << std::hexfloat << h);
             std::vector<double> ys(xs.size());
-            sine_detail::abs_sine_block_on(width, xs.data(), ys.data(), ys.size(), nullptr, h);
+            sine_detail::abs_sine_block_on(width, xs.data(), ys.data(), ys.size(), h);
             EXPECT_TRUE(same_as_funkcja(xs, ys, h));
         }
     }
@@ -244,42 +245,10 @@ TEST(AbsSineBlock, GivesTheTermsTimesHRoundedOnce)
     EXPECT_TRUE(same_as_funkcja(xs, ys, 0.1));
 }
 
-TEST(AbsSineBlock, AddsTheTermsItIsHandedInOrderBesideTheSine)
-{
-    using sine_detail::vector_width;
-    const std::vector<double> xs = mixed_arguments(5000);
-    // Terms whose sum depends on the order: big and small, both signs.
-    std::vector<double> terms(4100);
-    for (std::size_t i = 0; i < terms.size(); ++i) {
-        terms[i] = (i % 3 == 0 ? 1e16 : 1.0) * (i % 2 == 0 ? 1.0 : -0.75) + static_cast<double>(i);
-    }
-    const double h = 0.1;
-    struct shape {
-        std::size_t points, terms;
-    };
-    // More terms than points, fewer, none; blocks shorter than a vector.
-    constexpr shape shapes[] = {{5000, 4100}, {1025, 4100}, {4096, 3}, {7, 4100}, {0, 9}, {300, 0}};
-    for (vector_width width : available_widths()) {
-        for (const shape& sh : shapes) {
-            SCOPED_TRACE(testing::Message() << "width " << static_cast<int>(width) << ", "
-                                            << sh.points << " points, " << sh.terms << " terms");
-            double expected = -2.5;
-            for (std::size_t i = 0; i < sh.terms; ++i) {
-                expected += terms[i];
-            }
-            std::vector<double> ys(sh.points);
-            term_sum chain{terms.data(), sh.terms, -2.5};
-            sine_detail::abs_sine_block_on(width, xs.data(), ys.data(), sh.points, &chain, h);
-            EXPECT_TRUE(same_bits(chain.s, expected));
-            EXPECT_TRUE(same_as_funkcja({xs.begin(), xs.begin() + sh.points}, ys, h));
-        }
-    }
-}
-
 // Arguments made as first + (from + i) * step in the loop's registers must
 // be the doubles the caller would have stored: across zero, far into a
 // progression, past the block estimate's domain and in the tiny numbers,
-// with a tail after the last whole vector and a chain beside them.
+// with a tail after the last whole vector.
 TEST(AbsSineBlock, MakesAProgressionsPointsAsTheyWouldBeStored)
 {
     using sine_detail::vector_width;
@@ -295,7 +264,6 @@ TEST(AbsSineBlock, MakesAProgressionsPointsAsTheyWouldBeStored)
         {{0x1p-1000, 0x1p-1010, 7.0}, 515},         // tiny, the estimate leaves them
         {{17.0, 0.0, 0.0}, 1},                      // a lone point
     };
-    std::vector<double> terms(300, 1.0 / 3.0);
     const double h = 0.1;
     for (vector_width width : available_widths()) {
         for (const progression_case& c : cases) {
@@ -307,17 +275,8 @@ TEST(AbsSineBlock, MakesAProgressionsPointsAsTheyWouldBeStored)
                 xs[i] = c.p.first + (c.p.from + static_cast<double>(i)) * c.p.step;
             }
             std::vector<double> ys(c.n);
-            sine_detail::abs_sine_block_on(width, c.p, ys.data(), c.n, nullptr, h);
+            sine_detail::abs_sine_block_on(width, c.p, ys.data(), c.n, h);
             EXPECT_TRUE(same_as_funkcja(xs, ys, h));
-            double expected = 1.0;
-            for (double t : terms) {
-                expected += t;
-            }
-            term_sum chain{terms.data(), terms.size(), 1.0};
-            std::vector<double> chained(c.n);
-            sine_detail::abs_sine_block_on(width, c.p, chained.data(), c.n, &chain, h);
-            EXPECT_TRUE(same_bits(chain.s, expected));
-            EXPECT_TRUE(same_as_funkcja(xs, chained, h));
         }
     }
     std::vector<double> ys(cases[0].n);

@@ -88,7 +88,7 @@ TEST(LoopContract, RandomArgumentsGiveTheLoopsBitsAndNeverThrow)
                                  variant{"one thread", one_thread, 0},
                                  variant{"two threads", two_threads, 0},
                                  variant{"one thread, blocks of 1", one_thread, 1},
-                                 // Blocks that cross stretches with a chain beside them.
+                                 // Blocks that cross stretches.
                                  variant{"one thread, blocks of 7", one_thread, 7},
                                  variant{"two threads, blocks of 3", two_threads, 3}}) {
             double got = 0.0;

@@ -109,14 +109,14 @@ TEST(ParallelSum, CountsWithoutTheTermsAsTheTermsCount)
     for (const place& p : places) {
         const midpoint_run run(p.a, p.b, p.n);
         std::vector<double> before(p.begin);
-        take_terms(run, 0, before.size(), before.data(), nullptr);
+        take_terms(run, 0, before.size(), before.data());
         double s = 0.0;
         for (double t : before) {
             s += t;
         }
         const int binade = binade_of(s);
         std::vector<double> terms(p.count);
-        take_terms(run, p.begin, p.count, terms.data(), nullptr);
+        take_terms(run, p.begin, p.count, terms.data());
         const binade_count from_terms = count_units(terms.data(), p.count, binade);
         std::vector<double> scratch(p.count);
         const std::optional<std::uint64_t> units =

@@ -1,7 +1,7 @@
 // |sin x| correctly rounded, one argument at a time (funkcja) or a block at a
 // time in the processor's vector registers.  The block's forms made for the
-// midpoint sums (terms scaled by h, additions beside the sines, points made
-// in the registers) are in sine_terms.hpp.
+// midpoint sums (terms scaled by h, points made in the registers, terms
+// counted in a binade's units) are in sine_terms.hpp.
 #pragma once
 
 #include <cstddef>

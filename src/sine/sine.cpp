@@ -78,9 +78,9 @@ fast_path_estimate abs_sine_lean_path(double x, scalar_products products)
     return path_for(products).lean_path(x);
 }
 
-double short_sine_estimate(double x, scalar_products products)
+void short_sine_turns(double x, double theta, double* out, scalar_products products)
 {
-    return path_for(products).short_estimate(x);
+    path_for(products).short_turns(x, theta, out);
 }
 
 }  // namespace sine_detail

@@ -88,8 +88,8 @@ units_setup setup_units(const point_progression& x, std::size_t n, double h, dou
     if (!(scale >= 0x1p-1000 && scale < 0x1p50) || !(scale * static_cast<double>(n) < 0x1p62)) {
         return out;
     }
-    // m = H 2^-44 + 2^-1072 / unit, each rounded up by a part in 2^-50.
-    const double margin = (scale * 0x1p-44 + 0x1p-1072 / unit) * (1.0 + 0x1p-50);
+    // m = H 2^-42 + 2^-1072 / unit, each rounded up by a part in 2^-50.
+    const double margin = (scale * 0x1p-42 + 0x1p-1072 / unit) * (1.0 + 0x1p-50);
     if (!(margin <= 0x1p-8)) {
         return out;
     }
@@ -104,10 +104,7 @@ unit_count units_with(const block_loops& loops, const point_progression& x, std:
 {
     const units_setup setup = setup_units(x, n, h, unit);
     unit_count out;
-    if (setup.taken) {
-        loops.units(x, n, setup.scale, setup.limit, out, unsettled);
-        out.counted = true;
-    }
+    out.counted = setup.taken && loops.units(x, n, setup.scale, setup.limit, out, unsettled);
     return out;
 }
 

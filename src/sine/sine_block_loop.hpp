@@ -270,18 +270,42 @@ template <class T>
     }
 }
 
+// Vector steps between two fresh estimates of the units' count: in
+// between, each lane's sine and cosine are turned on by the lanes' stride
+// (calkowanie/sine_terms.hpp has the budget, which allows for 15 turns;
+// the tests take the same number, short_turn_count, sine_internal.hpp).
+// A round holds whole spans.
+constexpr std::size_t steps_between_estimates = short_turn_count;
+static_assert(steps_per_round % steps_between_estimates == 0);
+
+
 // abs_sine_units on lanes of type T (sine_terms.hpp; the caller has checked
-// what it promises).  Each point's y = |estimate| H, H = h / unit, rounded
-// to the nearest whole number r by the usual addition and subtraction
-// (0 <= y < 2^51) with f = y - r exact; every r is summed, and after each
-// round, if some lane's |f| reached `limit`, its r is taken out again and
-// its point handed back.  The tail's points are handed back too.
+// what it promises): false, and nothing done, where the lanes' stride
+// theta = width step is not in (0, 1/2].  Every steps_between_estimates
+// vector steps each lane's sine and cosine are estimated afresh; between,
+// they are turned by theta: s' = s C + c S, c' = c C - s S, with C and S
+// short estimates of cos theta and sin theta.  Each point's
+// y = |s| H, H = h / unit, is rounded to the nearest whole number r by the
+// usual addition and subtraction (0 <= y < 2^51) with f = y - r exact;
+// every r is summed, and after each round, if some lane's |f| reached
+// `limit`, its r is taken out again and its point handed back.  The tail's
+// points are handed back too.
 template <class T, class FmaRegister>
-void units_loop(const point_progression& progression, std::size_t n, double scale, double limit,
+bool units_loop(const point_progression& progression, std::size_t n, double scale, double limit,
                 unit_count& out, double* unsettled)
 {
     using bits = bits_of<T>;
     constexpr std::size_t width = lane_count<T>;
+    const double theta = progression.step * static_cast<double>(width);
+    if (!(theta > 0.0 && theta <= 0.5)) {
+        return false;
+    }
+    // Estimated one argument at a time, with every product rounded: the
+    // same bound.
+    const sine_cosine<double> turn = short_sine_cosine_estimate<double, void>(theta);
+    const T turn_cos = broadcast<T>(turn.cosine);
+    const T turn_sin = broadcast<T>(turn.sine);
+    const T minus_turn_sin = broadcast<T>(-turn.sine);
     progression_points<T, FmaRegister> x(progression);
     const std::size_t vectors_end = n / width * width;
     const T round = broadcast<T>(round_to_integer);
@@ -299,12 +323,21 @@ void units_loop(const point_progression& progression, std::size_t n, double scal
         // once (whole numbers modulo 2^64, as exact as the r themselves).
         bits sum{};
         T worst{};
-        for (; i < round_end; i += width) {
-            const T y = absolute(short_sine_estimate<T, FmaRegister>(x.next(i))) * scale;
-            const T shifted = y + round;
-            sum = sum + to_bits(shifted);
-            worst = larger(worst, absolute(y - (shifted - round)));
-            std::memcpy(kept + (i - round_begin), &y, sizeof y);
+        while (i < round_end) {
+            sine_cosine<T> sc = short_sine_cosine_estimate<T, FmaRegister>(x.next(i));
+            for (std::size_t k = 0;;) {
+                const T y = absolute(sc.sine) * scale;
+                const T shifted = y + round;
+                sum = sum + to_bits(shifted);
+                worst = larger(worst, absolute(y - (shifted - round)));
+                std::memcpy(kept + (i - round_begin), &y, sizeof y);
+                i += width;
+                if (++k == steps_between_estimates || i == round_end) {
+                    break;
+                }
+                x.next(i);
+                sc = turned<T, FmaRegister>(sc, turn_cos, turn_sin, minus_turn_sin);
+            }
         }
         const std::uint64_t steps = (round_end - round_begin) / width;
         bool settled = true;
@@ -328,6 +361,7 @@ void units_loop(const point_progression& progression, std::size_t n, double scal
     }
     out.units = units;
     out.unsettled = handed_back;
+    return true;
 }
 
 // All three, for sine_paths.hpp; the units' count may take lanes of its own.

@@ -34,9 +34,14 @@ fast_path_estimate abs_sine_fast_path(double x,
 fast_path_estimate abs_sine_lean_path(double x,
                                       scalar_products products = scalar_products::dekker);
 
-// The units' count's short estimate (sine_lean_kernel.hpp) for one
-// argument, 0 < x < 2^20: within 2^-52.2 of sin x or of its negative.
-double short_sine_estimate(double x, scalar_products products = scalar_products::dekker);
+// The units' count's short estimates (sine_lean_kernel.hpp) for one
+// argument, 0 < x < 2^20, turned by theta, 0 < theta <= 1/2, as the count
+// turns them (sine_block_loop.hpp): out[k] for |sin(x + k theta)|, k below
+// short_turn_count, and out[short_turn_count] for |cos x|.  Each within
+// 2^-52.2 + k 2^-50.35 (calkowanie/sine_terms.hpp).
+inline constexpr std::size_t short_turn_count = 16;
+void short_sine_turns(double x, double theta, double* out,
+                      scalar_products products = scalar_products::dekker);
 
 bool scalar_products_available(scalar_products products);
 

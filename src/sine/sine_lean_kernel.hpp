@@ -139,14 +139,22 @@ template <class T>
     // proof: end lean_rounding_ends
 }
 
-// A short estimate of sin x or of its negative, for the units' count
-// below: the reduction's first three pieces (exact, as in reduce_pi_512,
-// and the last product rounded), the table's high columns and a polynomial
-// of degree 5.  Within 2^-52.2 of it in absolute terms for 0 < x < 2^20
-// (calkowanie/sine_terms.hpp has the budget; the tests hold it against
-// mpmath, sine_fast_path_check.py).
+// Short estimates of sin x and cos x, or of both their negatives, for the
+// units' count (sine_block_loop.hpp): the reduction's first three pieces
+// (exact, as in reduce_pi_512, and the last product rounded), the table's
+// high columns and polynomials of degree 5 and 4.  Each within 2^-52.2 of
+// its function in absolute terms for 0 < x < 2^20 (calkowanie/sine_terms.hpp
+// has the budget; the tests hold both against mpmath,
+// sine_fast_path_check.py).  The same sign, that of the table's half
+// period, goes with both.
+template <class T>
+struct sine_cosine {
+    T sine;
+    T cosine;
+};
+
 template <class T, class FmaRegister>
-[[gnu::always_inline]] inline T short_sine_estimate(T x)
+[[gnu::always_inline]] inline sine_cosine<T> short_sine_cosine_estimate(T x)
 {
     const T shifted = multiply_add<FmaRegister>(x, T{} + inverse_pi_512, T{} + round_to_integer);
     const T j = shifted - round_to_integer;
@@ -170,13 +178,33 @@ template <class T, class FmaRegister>
         a = rows.a_high;
         b = rows.b_high;
     }
-    // sin(a + t) = A cos t + B sin t, cos t - 1 = z (-1/2 + z/24),
-    // sin t - t = t z (-1/6 + z/120).
+    // sin(a + t) = A cos t + B sin t, cos(a + t) = B cos t - A sin t,
+    // cos t - 1 = z (-1/2 + z/24), sin t - t = t z (-1/6 + z/120).
     const T z = t * t;
     const T cos_minus_one = z * multiply_add<FmaRegister>(z, T{} + cos_4, T{} - 0.5);
     const T sin_minus_t = (t * z) * multiply_add<FmaRegister>(z, T{} + sin_5, T{} + sin_3);
-    return a + multiply_add<FmaRegister>(
-                   b, t, multiply_add<FmaRegister>(a, cos_minus_one, b * sin_minus_t));
+    const T sine =
+        a + multiply_add<FmaRegister>(b, t, multiply_add<FmaRegister>(a, cos_minus_one, b * sin_minus_t));
+    const T cosine =
+        b + multiply_add<FmaRegister>(T{} - a, t,
+                                      multiply_add<FmaRegister>(b, cos_minus_one,
+                                                                T{} - a * sin_minus_t));
+    return {sine, cosine};
+}
+
+template <class T, class FmaRegister>
+[[gnu::always_inline]] inline T short_sine_estimate(T x)
+{
+    return short_sine_cosine_estimate<T, FmaRegister>(x).sine;
+}
+
+// One turn of a sine and cosine by the angle whose cosine and sine are c
+// and s (and -s, its negative): the units' count's, and the tests'.
+template <class T, class FmaRegister>
+[[gnu::always_inline]] inline sine_cosine<T> turned(const sine_cosine<T>& sc, T c, T s, T minus_s)
+{
+    return {multiply_add<FmaRegister>(sc.cosine, s, sc.sine * c),
+            multiply_add<FmaRegister>(sc.sine, minus_s, sc.cosine * c)};
 }
 
 }  // namespace calkowanie::sine_detail::inline CALKOWANIE_SINE_ISA

@@ -33,7 +33,7 @@ struct scalar_path {
     double (*abs_sine)(double x);
     fast_path_estimate (*fast_path)(double x);
     fast_path_estimate (*lean_path)(double x);
-    double (*short_estimate)(double x);
+    void (*short_turns)(double x, double theta, double* out);
 };
 
 // The block's loop on one width, for arguments in memory and for a
@@ -41,8 +41,9 @@ struct scalar_path {
 struct block_loops {
     void (*stored)(const double* x, double* y, std::size_t n, double scale);
     void (*progression)(const point_progression& x, double* y, std::size_t n, double scale);
-    // abs_sine_units, once its promises are checked: scale is h / unit.
-    void (*units)(const point_progression& x, std::size_t n, double scale, double limit,
+    // abs_sine_units, once its promises are checked: scale is h / unit;
+    // false where the lanes' stride is too large for it.
+    bool (*units)(const point_progression& x, std::size_t n, double scale, double limit,
                   unit_count& out, double* unsettled);
 };
 

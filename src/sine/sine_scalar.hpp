@@ -89,18 +89,25 @@ fast_path_estimate lean_path(double x)
                              : fast_path_estimate{true, e.hi, e.lo, e.err};
 }
 
-// The units' count's short estimate for one argument.
+// The units' count's short estimates for one argument and its turns by
+// theta, as the count makes them (short_sine_turns in sine_internal.hpp).
 template <class FmaRegister>
-double short_path(double x)
+void short_turns(double x, double theta, double* out)
 {
-    return short_sine_estimate<double, FmaRegister>(x);
+    const sine_cosine<double> turn = short_sine_cosine_estimate<double, void>(theta);
+    sine_cosine<double> sc = short_sine_cosine_estimate<double, FmaRegister>(x);
+    out[short_turn_count] = std::fabs(sc.cosine);
+    for (std::size_t k = 0; k < short_turn_count; ++k) {
+        out[k] = std::fabs(sc.sine);
+        sc = turned<double, FmaRegister>(sc, turn.cosine, turn.sine, -turn.sine);
+    }
 }
 
 template <class FmaRegister>
 scalar_path scalar_path_for()
 {
     return {abs_sine_one<FmaRegister>, fast_path<FmaRegister>, lean_path<FmaRegister>,
-            short_path<FmaRegister>};
+            short_turns<FmaRegister>};
 }
 
 }  // namespace calkowanie::sine_detail::inline CALKOWANIE_SINE_ISA

@@ -6,10 +6,12 @@
 With --fused, the estimate of the paths built for FMA (status 77, skipped,
 where the processor has none); else the one with Dekker's products.  With
 --lean, the block's shorter estimate, whose decided value hi + (lo - err) is
-checked too.  With --short, the short estimate of the sums' count of units,
-which has no rounding test: its error must stay within the bound itself,
-2^-52.2 in absolute terms, derived term by term (calkowanie/sine_terms.hpp),
-where the count leaves ninety times that.
+checked too.  With --short, the short estimates of the sums' count of
+units, which has no rounding test: |sin x| and |cos x| estimated, and
+|sin(x + k theta)| turned on from them k times, k to 15; each error must
+stay within its bound itself, 2^-52.2 + k 2^-50.35 in absolute terms,
+derived term by term (calkowanie/sine_terms.hpp), where the count leaves
+twenty times the largest.
 
 COUNT is 10^6 unless given, or the environment's CALKOWANIE_LONG_COUNT
 (which CI sets).
@@ -28,6 +30,33 @@ import sys
 import mpmath
 
 mpmath.mp.prec = 200
+
+
+def check_short(dump):
+    worst = 0.0
+    worst_line = None
+    failures = 0
+    lines = dump.splitlines()
+    for line in lines:
+        values = [float.fromhex(v) for v in line.split()]
+        x, theta, turns, cosine = values[0], values[1], values[2:-1], values[-1]
+        checks = [(abs(mpmath.cos(mpmath.mpf(x))), cosine, 2.0**-52.2)]
+        for k, got in enumerate(turns):
+            angle = mpmath.mpf(x) + k * mpmath.mpf(theta)
+            checks.append((abs(mpmath.sin(angle)), got, 2.0**-52.2 + k * 2.0**-50.35))
+        for exact, got, bound in checks:
+            ratio = float(abs(mpmath.mpf(got) - exact)) / bound
+            if ratio > worst:
+                worst, worst_line = ratio, line.split()[:2]
+            if ratio > 1.0:
+                failures += 1
+                if failures <= 20:
+                    print("error beyond the bound: x, theta = %s, error/bound = %.3f"
+                          % (" ".join(line.split()[:2]), ratio))
+    print("%d failures; %d arguments, %d estimates each, largest error/bound %.4f (x, theta = %s)"
+          % (failures, len(lines), len(lines[0].split()) - 2 if lines else 0, worst,
+             " ".join(worst_line) if worst_line else "-"))
+    return 1 if failures else 0
 
 
 def main():
@@ -51,6 +80,8 @@ def main():
         return 77
     run.check_returncode()
     dump = run.stdout
+    if kind == ["short"]:
+        return check_short(dump)
     worst = 0.0
     worst_x = None
     undecided = 0

@@ -4,9 +4,10 @@
 // One line per argument: x, hi, lo, err, funkcja(x), all as hex floats.  The
 // estimate is the one with Dekker's products unless told; asked for fused
 // products on a processor without FMA, it ends with status 77 (skipped).
-// With lean, the block's shorter estimate instead of funkcja's; with short,
-// the units' count's estimate of |sin x| for 0 < x < 2^20 (hi; lo 0, err
-// its claimed bound 2^-52.2 in absolute terms).
+// With lean, the block's shorter estimate instead of funkcja's.  With
+// short, the units' count's estimates for 0 < x < 2^20 and a turn theta
+// drawn from 2^-40 to 1/2: one line of x, theta, then the estimates of
+// |sin(x + k theta)| for each turn k and of |cos x| (short_sine_turns).
 #include "calkowanie/sine.hpp"
 #include "sine_internal.hpp"
 
@@ -74,11 +75,22 @@ int main(int argc, char** argv)
         const double x = argument(random, static_cast<unsigned>(i), lean ? -60.0 : -26.0);
         if (short_estimate) {
             const double ax = std::fabs(x);
+            const double theta =
+                std::exp2(-40.0 + 39.0 * std::uniform_real_distribution<double>(0.0, 1.0)(random));
             if (!(ax > 0.0 && ax < 0x1p20)) {
                 continue;
             }
-            const double q = std::fabs(sine_detail::short_sine_estimate(ax, products));
-            if (std::printf("%a %a %a %a %a\n", ax, q, 0.0, 0x1.cp-53, funkcja(ax)) < 0) {
+            double out[sine_detail::short_turn_count + 1];
+            sine_detail::short_sine_turns(ax, theta, out, products);
+            if (std::printf("%a %a", ax, theta) < 0) {
+                return 1;
+            }
+            for (double v : out) {
+                if (std::printf(" %a", v) < 0) {
+                    return 1;
+                }
+            }
+            if (std::printf("\n") < 0) {
                 return 1;
             }
             continue;

@@ -333,10 +333,10 @@ expected_units expected_for(const units_case& c)
     return out;
 }
 
-// x where funkcja(x) is 0.5 + 2^-36 exactly: a tie in units of 2^-35.
+// x where funkcja(x) is 0.5 + 2^-34 exactly: a tie in units of 2^-33.
 double point_of_a_tie()
 {
-    const double target = 0.5 + 0x1p-36;
+    const double target = 0.5 + 0x1p-34;
     double x = std::asin(target);
     for (int k = 0; k < 64 && funkcja(x) != target; ++k) {
         x = std::nextafter(x, funkcja(x) < target ? 1.0 : 0.0);
@@ -350,22 +350,25 @@ TEST(AbsSineUnits, CountsEachTermsNearestWholeNumberOnEveryVectorWidth)
 {
     using sine_detail::vector_width;
     const double tie = point_of_a_tie();
-    ASSERT_EQ(funkcja(tie), 0.5 + 0x1p-36);
+    ASSERT_EQ(funkcja(tie), 0.5 + 0x1p-34);
     // Every product and sum of the points is exact.
     const units_case cases[] = {
         // 10^8 samples on [0, 1000] near 470, the sum in [256, 512).
         {"a run's points", {470.0, 0x1p-17, 0.0}, 4099, 1e-5, 0x1p-44, 20},
         // Across many rows and two zeros of the sine.
-        {"across zeros", {0x1p-10, 0x1p-9, 0.0}, 4096, 0x1p-9, 0x1p-44, 60},
-        // h / unit = 2^35, a margin of 2^-9 (the largest taken is 2^-8):
+        {"across zeros", {0x1p-10, 0x1p-9, 0.0}, 4096, 0x1p-9, 0x1p-42, 60},
+        // The lanes' stride up to 1/2 (16 lanes), far from the sine's zero
+        // and across many of them.
+        {"coarse steps", {0.25, 0x1p-5, 0.0}, 4096, 0x1p-5, 0x1p-38, 60},
+        // h / unit = 2^33, a margin of 2^-9 (the largest taken is 2^-8):
         // about one point in 250 handed back.
-        {"wide margin", {3.0, 0x1p-20, 0.0}, 20000, 1.0, 0x1p-35, 300},
+        {"wide margin", {3.0, 0x1p-20, 0.0}, 20000, 1.0, 0x1p-33, 300},
         // Points 2^-53 apart about the tie, a tail after the last vector:
         // every one within a hair of half a unit, none settled.
-        {"a tie", {tie, 0x1p-53, -9.0}, 21, 1.0, 0x1p-35, 21},
+        {"a tie", {tie, 0x1p-53, -9.0}, 21, 1.0, 0x1p-33, 21},
         // Far out in the domain and tiny.
         {"far out", {1000000.0, 0x1p-30, 0x1p10}, 1027, 1e-3, 0x1p-40, 20},
-        {"tiny", {0x1p-30, 0x1p-40, 3.0}, 515, 0x1p-10, 0x1p-44, 20},
+        {"tiny", {0x1p-30, 0x1p-40, 3.0}, 515, 0x1p-10, 0x1p-43, 20},
     };
     for (vector_width width : available_widths()) {
         for (const units_case& c : cases) {
@@ -413,7 +416,9 @@ TEST(AbsSineUnits, CountsEachTermsNearestWholeNumberOnEveryVectorWidth)
             {"through zero", {-1.0, 0x1p-10, 0.0}, 4096, 1e-5, 0x1p-44},
             {"a zero point", {0.0, 0x1p-10, 0.0}, 100, 1e-5, 0x1p-44},
             {"past 2^20", {0x1p20, 1.0, 0.0}, 100, 1e-5, 0x1p-40},
-            {"margin above 2^-8", {3.0, 0x1p-20, 0.0}, 100, 1.0, 0x1p-37},
+            {"margin above 2^-8", {3.0, 0x1p-20, 0.0}, 100, 1.0, 0x1p-35},
+            {"a stride above 1/2", {3.0, 0.25, 0.0}, 100, 1.0, 0x1p-30},
+            {"a step back", {30.0, -0x1p-20, 0.0}, 100, 1.0, 0x1p-30},
             {"h / unit at 2^50", {3.0, 0x1p-20, 0.0}, 100, 1.0, 0x1p-50},
             {"no points", {3.0, 0x1p-20, 0.0}, 0, 1.0, 0x1p-30},
         };

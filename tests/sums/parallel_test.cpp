@@ -97,13 +97,16 @@ TEST(ParallelSum, CountsWithoutTheTermsAsTheTermsCount)
         bool taken;  // must the count be made without the terms?
     };
     const place places[] = {
-        {0, 1000, 1e6, 500000, 2048, true},
-        {0, 1000, 1e6, 999000, 1000, true},
-        {0, 1000, 1e6, 300001, 7, true},
-        {-3, 1000, 3e5, 200000, 2048, true},
+        {0, 1000, 1e7, 5000000, 2048, true},
+        {0, 1000, 1e7, 9990000, 1000, true},
+        {0, 1000, 1e7, 3000001, 7, true},
+        {-3, 1000, 3e6, 2000000, 2048, true},
         // Negative points: the sine's count does not take them.
-        {-3, 1000, 3e5, 0, 100, false},
-        // Far out: h / unit is too large for a short estimate.
+        {-3, 1000, 3e6, 0, 100, false},
+        // h / unit above 2^34 (h = 10^-3, the unit 2^-44): the margin the
+        // count would need is above 2^-8.
+        {0, 1000, 1e6, 500000, 2048, false},
+        // Far out: h / unit is far too large for a short estimate.
         {0, 1e6, 1e3, 100, 500, false},
     };
     for (const place& p : places) {

@@ -84,8 +84,8 @@ constexpr std::size_t helper_buffers = 4;
 // A binade holds fewer than 2^53 units: a count that reaches it is refused.
 constexpr std::uint64_t binade_units = std::uint64_t{1} << 53;
 
-// Helpers at most.  The owner's additions, one after another, are what
-// limits a run on a few cores already; more helpers would only take memory.
+// Helpers at most, 64 threads with the owner: more than the machines this
+// runs on have processors, and each helper's buffers take half a megabyte.
 constexpr unsigned most_helpers = 63;
 
 // A mailbox holds (block + 1) << post_shift | buffer: the buffer number

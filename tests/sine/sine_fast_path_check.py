@@ -11,7 +11,8 @@ units, which has no rounding test: |sin x| and |cos x| estimated, and
 |sin(x + k theta)| turned on from them k times, k to 15; each error must
 stay within its bound itself, 2^-52.2 + k 2^-50.35 in absolute terms,
 derived term by term (calkowanie/sine_terms.hpp), where the count leaves
-twenty times the largest.
+twenty times the largest.  COUNT is then the estimates checked, a
+seventeenth of it the arguments.
 
 COUNT is 10^6 unless given, or the environment's CALKOWANIE_LONG_COUNT
 (which CI sets).
@@ -73,6 +74,10 @@ def main():
     most = 1.0 if kind == ["short"] else 0.25
     program = arguments[0]
     count = arguments[1] if len(arguments) > 1 else os.environ.get("CALKOWANIE_LONG_COUNT", "1000000")
+    if kind == ["short"]:
+        # Seventeen estimates an argument: as many checks in all as the
+        # others make.
+        count = str(max(1, int(float(count)) // 17))
     seed = arguments[2] if len(arguments) > 2 else "1"
     run = subprocess.run([program, count, seed, products] + kind, capture_output=True, text=True)
     if run.returncode == 77:

@@ -14,7 +14,7 @@ this test starts and stops), the page must:
   * refuse a slip (two commas) and a run (reversed limits) with the native
     program's message in real Polish letters beside the field at fault, and
     show no result as current beside a refusal;
-  * ask before a run of 10^12 subintervals, run it when agreed, with its
+  * ask before a run of 10^15 subintervals, run it when agreed, with its
     progress shown, stop it at the button, keep the earlier results, and
     then run again;
   * show junk in its address (markup, a number beyond the doubles) as text,
@@ -30,7 +30,7 @@ slider steps 1 to 20 one by one and ends at a short run; a run of hours is
 asked about with its time; notes where the numbers surprise, and the part
 past b; the guide, the footer and the one live line say what holds; and
 axe-core finds no violation at 360 and 1280 px, with results and with a
-refusal.  A run a check needs long is long by its count (10^12) and
+refusal.  A run a check needs long is long by its count (10^15) and
 stopped when seen.
 
 A browser without WebAssembly gets one sentence saying so.  The time from
@@ -261,13 +261,14 @@ def check_page(driver, program, base):
     type_into(driver, "b", "0")
     check_refusal(driver, program, "b", ["1", "0", "10"])
 
-    # A long run, stopped; the page goes on.  10^12 subintervals take hours
-    # on any machine: the run is asked about, agreed to and stopped when its
+    # A long run, stopped; the page goes on.  10^15 subintervals take hours
+    # on any machine (a quarter hour at least on 16 workers, by the one-day
+    # gate's least time): the run is asked about, agreed to and stopped when its
     # progress is seen, however fast it goes.
     type_into(driver, "a", "0")
     type_into(driver, "b", "1000")
     earlier = wait_for_run(driver, "Od 0 do 1000, n = 10.")
-    type_into(driver, "n", "1e12")
+    type_into(driver, "n", "1e15")
     wait_for(driver, "return !document.getElementById('pytanie').hidden", "the question before a long run")
     driver.find_element(By.ID, "licz-mimo").click()
     shown = wait_for(driver, "const p = document.getElementById('pasek');"
@@ -360,14 +361,14 @@ def check_stale_message(driver, program, base):
     open_with(driver, base, "0", "pi", "12")
     type_into(driver, "n", "abc")
     wait_for(driver, "return document.getElementById('n-komunikat').textContent", "the message for abc")
-    # 10^12 subintervals take hours on any machine: the field is still
+    # 10^15 subintervals take hours on any machine: the field is still
     # being run (or asked about) when it is looked at.
-    type_into(driver, "n", "1e12")
+    type_into(driver, "n", "1e15")
     wait_for(driver, "const f = document.getElementById('n');"
              "return document.getElementById('n-komunikat').textContent === ''"
              " && !f.hasAttribute('aria-invalid')", "the message and mark gone with a valid n")
     slider = driver.execute_script("const s = document.getElementById('suwak'); return [s.value, s.max]")
-    check(slider[0] == slider[1], f"with n = 1e12 the slider stays at {slider[0]} of {slider[1]}")
+    check(slider[0] == slider[1], f"with n = 1e15 the slider stays at {slider[0]} of {slider[1]}")
     driver.find_element(By.ID, "n").send_keys(Keys.ESCAPE)
 
 
@@ -375,7 +376,7 @@ def check_stop_keeps_results(driver, program, base):
     """Stop (button or Esc) keeps the results shown, greyed; Licz and Enter
     run the fields as they are."""
     earlier = open_with(driver, base, "0", "pi", "1000")
-    type_into(driver, "n", "1e12")
+    type_into(driver, "n", "1e15")
     if wait_for(driver, "return !document.getElementById('pytanie').hidden", "the question"):
         driver.find_element(By.ID, "licz-mimo").click()
     running = ("return !document.getElementById('postep').hidden"
@@ -595,11 +596,11 @@ def check_slider(driver, program, base):
 def check_long_run_asked(driver, program, base):
     """A run of hours waits for a word, with the time it would take."""
     open_with(driver, base, "0", "pi", "12")
-    # 10^12 subintervals take hours on any machine; the progress line's
+    # 10^15 subintervals take hours on any machine; the progress line's
     # estimate is more than the few minutes that go unasked anywhere.
-    type_into(driver, "n", "1e12")
+    type_into(driver, "n", "1e15")
     asked = wait_for(driver, "const q = document.getElementById('pytanie');"
-                     "return q && !q.hidden && q.textContent", "the question before 10^12")
+                     "return q && !q.hidden && q.textContent", "the question before 10^15")
     check(asked and re.search(r"potrwa około \d+ h|potrwa ponad dobę|potrwa około \d+ min", asked),
           f"the question says {asked!r}")
     check(not visible(driver, "zatrzymaj"), "the long run goes on while asked about")

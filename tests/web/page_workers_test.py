@@ -7,7 +7,7 @@ The browser is told it has 4 cores (and then 1), whatever the machine has,
 and the page is opened from disk.  With 4, a run of 10^8 samples on
 [0, 1000] and one of a fractional count must be counted by several workers
 (the blocks' tasks they are sent are seen) and show the native program's
-estimate, bit for bit; a run of 10^12 subintervals, spread too, shows its
+estimate, bit for bit; a run of 10^15 subintervals, spread too, shows its
 progress, is asked about, and stops at the button with its tasks no longer
 sent, after which a spread run gives the native bits again.  With 1 core the
 page spreads nothing and shows the same estimates.  No time is judged.
@@ -98,10 +98,10 @@ def check_four_cores(program, page):
             run_and_compare(driver, program, run, spread=True)
 
         # A long run spread: asked about, its progress shown, stopped.
-        # 10^12 subintervals take hours on any machine's cores.
-        page_test.type_into(driver, "n", "1e12")
+        # 10^15 subintervals take hours on any machine's cores.
+        page_test.type_into(driver, "n", "1e15")
         if page_test.wait_for(driver, "return !document.getElementById('pytanie').hidden",
-                              "the question before 10^12"):
+                              "the question before 10^15"):
             driver.find_element(By.ID, "licz-mimo").click()
         shown = page_test.wait_for(driver, "const p = document.getElementById('pasek');"
                                    "return !document.getElementById('postep').hidden && p.value > 0"

@@ -254,8 +254,22 @@ constexpr std::uint64_t least_spread_samples = std::uint64_t{1} << 21;
 
 // The blocks the page's workers count (block_counts.hpp): a few
 // milliseconds of work each, so that a stop or a late worker costs little,
-// and few enough records that the messages stay small.
+// and few enough records that the messages stay small.  A longer run has
+// longer blocks, so that its records (two doubles a block) stay within
+// most_spread_blocks: 16 MB for runs up to 2^51 samples.  The block stays
+// below 2^32, the module's std::size_t.
 constexpr std::size_t spread_block = 65536;
+constexpr std::uint64_t most_spread_blocks = std::uint64_t{1} << 20;
+constexpr std::size_t longest_spread_block = std::size_t{1} << 31;
+
+std::size_t spread_block_for(const midpoint_run& run)
+{
+    std::size_t block = spread_block;
+    while (blocks_of(run, block) > most_spread_blocks && block < longest_spread_block) {
+        block *= 2;
+    }
+    return block;
+}
 
 // The long runs of the page's request that its workers may share, as JSON:
 // {"spread": [{"row", "a", "b", "n", "block", "blocks", "samples"}, ...],
@@ -287,8 +301,9 @@ std::string page_plan(std::string_view a_text, std::string_view b_text, std::str
                 entry.text("a", shortest_text(run.a()));
                 entry.text("b", shortest_text(run.b()));
                 entry.text("n", shortest_text(run.n()));
-                entry.json("block", std::to_string(spread_block));
-                entry.json("blocks", std::to_string(blocks_of(run, spread_block)));
+                const std::size_t block = spread_block_for(run);
+                entry.json("block", std::to_string(block));
+                entry.json("blocks", std::to_string(blocks_of(run, block)));
                 entry.json("samples", std::to_string(run.loop_samples()));
             }
             spread += (spread.size() > 1 ? ", " : "") + one.str();

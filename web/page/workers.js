@@ -19,6 +19,7 @@ const pageWorkers = (function () {
   // stopped run's tasks end at once, and enough of them that the workers
   // finish together.
   const mostBlocksPerTask = 8;
+  const mostSamplesPerTask = 8 * 65536;
   const tasksPerWorker = 4;
   // Progress goes on to the page at most this often, in milliseconds.
   const progressEvery = 100;
@@ -68,13 +69,28 @@ const pageWorkers = (function () {
     return pool.filter((member) => member.ready).length;
   }
 
+  // The spread's next task, made when it is given out: a run of 10^15
+  // samples has millions of blocks, and a list of them all would not fit.
+  function nextTask(job) {
+    while (job.runs[job.run].first >= job.runs[job.run].blocks) {
+      ++job.run;
+    }
+    const run = job.runs[job.run];
+    const first = run.first;
+    const last = Math.min(run.blocks, first + run.each);
+    run.first = last;
+    ++job.given;
+    return { spread: job.id, run: job.run, a: Number(run.a), b: Number(run.b), n: Number(run.n),
+      block: run.block, first: first, last: last,
+      samples: Math.min(last * run.block, run.samples) - first * run.block };
+  }
+
   // The next tasks of the spread going to `member`, up to tasksAhead.
   function feed(member) {
     const job = spreading;
-    while (job && member.ready && member.inFlight < tasksAhead && job.next < job.tasks.length) {
-      const task = job.tasks[job.next++];
+    while (job && member.ready && member.inFlight < tasksAhead && job.given < job.tasks) {
       ++member.inFlight;
-      member.worker.postMessage({ count: task });
+      member.worker.postMessage({ count: nextTask(job) });
     }
   }
 
@@ -86,20 +102,13 @@ const pageWorkers = (function () {
       return;
     }
     const task = message.count;
-    const run = job.runs[task.run];
-    run.parts[task.part] = message.records;
+    job.runs[task.run].records.set(message.records, 2 * task.first);
     job.done += task.samples;
-    if (++job.received === job.tasks.length) {
+    if (++job.received === job.tasks) {
       spreading = null;
       job.handlers.done(job.runs.map(function (each) {
-        const records = new Float64Array(2 * each.blocks);
-        let at = 0;
-        for (const part of each.parts) {
-          records.set(part, at);
-          at += part.length;
-        }
         return { row: each.row, a: each.a, b: each.b, n: each.n, block: each.block,
-          records: records };
+          records: each.records };
       }));
       return;
     }
@@ -169,23 +178,18 @@ const pageWorkers = (function () {
     // with each run's records, or handlers.failed(answer).  A spread
     // started ends the one before.
     spread(plan, handlers) {
-      const job = { id: ++lastSpread, handlers: handlers, tasks: [], next: 0, received: 0,
-        done: 0, samples: plan.samples, reported: performance.now(), runs: [] };
+      const job = { id: ++lastSpread, handlers: handlers, tasks: 0, given: 0, received: 0,
+        run: 0, done: 0, samples: plan.samples, reported: performance.now(), runs: [] };
       const workers = Math.max(readyWorkers(), 1);
-      plan.spread.forEach(function (run, index) {
-        const samples = Number(run.samples);
-        const each = Math.min(mostBlocksPerTask,
-          Math.max(1, Math.ceil(run.blocks / (workers * tasksPerWorker))));
-        const entry = Object.assign({}, run, { parts: [] });
-        for (let first = 0; first < run.blocks; first += each) {
-          const last = Math.min(run.blocks, first + each);
-          entry.parts.push(null);
-          job.tasks.push({ spread: job.id, run: index, part: entry.parts.length - 1,
-            a: Number(run.a), b: Number(run.b), n: Number(run.n), block: run.block,
-            first: first, last: last,
-            samples: Math.min(last * run.block, samples) - first * run.block });
-        }
-        job.runs.push(entry);
+      plan.spread.forEach(function (run) {
+        // Blocks of many samples (the module makes them longer for longer
+        // runs) go one to a task.
+        const each = Math.max(1, Math.min(Math.floor(mostSamplesPerTask / run.block),
+          mostBlocksPerTask, Math.ceil(run.blocks / (workers * tasksPerWorker))));
+        job.tasks += Math.ceil(run.blocks / each);
+        // The records land here as they come, each task's at its blocks.
+        job.runs.push(Object.assign({}, run, { samples: Number(run.samples), each: each,
+          first: 0, records: new Float64Array(2 * run.blocks) }));
       });
       spreading = job;
       pool.forEach(feed);

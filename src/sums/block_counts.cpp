@@ -34,6 +34,11 @@ double abs_sine_area(double x)
     return 2.0 * halves + (y < pi / 2.0 ? 1.0 - cos_size : 1.0 + cos_size);
 }
 
+// A block's terms are made (or its points counted) this many at a time, so
+// that a long block (the page gives a run of 10^15 samples blocks of 2^30)
+// needs no more memory than a short one.
+constexpr std::size_t longest_piece = 65536;
+
 // A record's numbers: the units, or -1 for a block that cannot be counted;
 // and the binade with the ties' two bits below it.
 constexpr double not_counted = -1.0;
@@ -96,17 +101,34 @@ void count_blocks(const midpoint_run& run, std::size_t block, std::uint64_t firs
                   std::uint64_t last, std::span<double> records, int guess_offset)
 {
     block = std::max<std::size_t>(block, 1);
-    const std::unique_ptr<double[]> terms(new double[block]);
+    const std::unique_ptr<double[]> terms(new double[std::min(block, longest_piece)]);
     for (std::uint64_t k = first; k < last; ++k) {
         const std::size_t n = samples_in(run, block, k);
         const int binade = guessed_binade(run, k * block) + guess_offset;
-        // Without the terms where the sine's count of units takes the block.
-        const std::optional<std::uint64_t> units =
-            units_without_terms(run, k * block, n, binade, terms.get());
-        binade_count count{binade, true, false, 0, units.value_or(0)};
-        if (!units) {
-            take_terms(run, k * block, n, terms.get());
-            count = count_units(terms.get(), n, binade);
+        binade_count count;
+        count.exponent = binade;
+        if (n <= longest_piece) {
+            // Without the terms where the sine's count of units takes the
+            // block; else from the terms.
+            const std::optional<std::uint64_t> units =
+                units_without_terms(run, k * block, n, binade, terms.get());
+            count = {binade, true, false, 0, units.value_or(0)};
+            if (!units) {
+                take_terms(run, k * block, n, terms.get());
+                count = count_units(terms.get(), n, binade);
+            }
+        } else {
+            // A long block a piece at a time, without its terms; where a
+            // piece cannot be counted so, the block is left to the adder,
+            // which makes it again a piece at a time.
+            std::uint64_t units = 0;
+            bool counted = true;
+            for (std::size_t done = 0; counted && done < n; done += longest_piece) {
+                const std::optional<std::uint64_t> part = units_without_terms(
+                    run, k * block + done, std::min(longest_piece, n - done), binade, terms.get());
+                counted = part && (units += *part) < (std::uint64_t{1} << 53);
+            }
+            count = {binade, counted, false, 0, counted ? units : 0};
         }
         write_record(count, records.data() + (k - first) * block_record_size);
     }
@@ -132,9 +154,14 @@ double add_block_again(const midpoint_run& run, std::size_t block, std::uint64_t
 {
     block = std::max<std::size_t>(block, 1);
     const std::size_t n = samples_in(run, block, k);
-    const std::unique_ptr<double[]> terms(new double[n]);
-    take_terms(run, k * block, n, terms.get());
-    return add_exactly(s, terms.get(), n);
+    const std::unique_ptr<double[]> terms(new double[std::min(n, longest_piece)]);
+    // add_exactly takes its terms in order: a piece at a time is the same.
+    for (std::size_t done = 0; done < n; done += longest_piece) {
+        const std::size_t length = std::min(longest_piece, n - done);
+        take_terms(run, k * block + done, length, terms.get());
+        s = add_exactly(s, terms.get(), length);
+    }
+    return s;
 }
 
 }  // namespace calkowanie

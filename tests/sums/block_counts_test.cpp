@@ -79,6 +79,32 @@ TEST(BlockCounts, AddUpToTheLoopWhateverTheGuesses)
     }
 }
 
+// Blocks longer than the pieces their terms are made in (65536): counted a
+// piece at a time without the terms, and made again a piece at a time where
+// a guess is wrong or a piece cannot be counted so (the first block, from a
+// zero sum).
+TEST(BlockCounts, LongBlocksAddUpToTheLoop)
+{
+    const midpoint_run run(0.0, 1000.0, 1e7);
+    const double expected = *described_loop(0.0, 1000.0, 1e7, 1u << 24);
+    for (const std::size_t block : {65537u, 1000000u}) {
+        for (const int offset : {0, 1}) {
+            SCOPED_TRACE("blocks of " + std::to_string(block) + ", guesses off by " +
+                         std::to_string(offset));
+            const std::vector<double> records = records_of(run, block, offset);
+            std::uint64_t made_again = 0;
+            EXPECT_EQ(bits(add_blocks(run, block, 0, records, 0.0, &made_again)), bits(expected));
+            // The first block at least is made again, and every block
+            // whose sum crosses a binade (with blocks of 10^6, seven of
+            // ten); with the guesses left alone, the others are counted.
+            EXPECT_GT(made_again, 0u);
+            if (offset == 0) {
+                EXPECT_LT(made_again, blocks_of(run, block));
+            }
+        }
+    }
+}
+
 TEST(BlockCounts, RecordsNoCountCouldBeAreMadeAgain)
 {
     const midpoint_run run(0.0, 1000.0, 30000.0);

@@ -74,12 +74,11 @@ struct units_setup {
 units_setup setup_units(const point_progression& x, std::size_t n, double h, double unit)
 {
     units_setup out;
-    if (n == 0 || !(h > 0.0) || !(unit > 0.0)) {
+    if (!(h > 0.0) || !(unit > 0.0)) {
         return out;
     }
-    const double first = x.first + x.from * x.step;
-    const double last = x.first + (x.from + static_cast<double>(n - 1)) * x.step;
-    if (!(first > 0.0 && last > 0.0 && first < fast_path_high && last < fast_path_high)) {
+    // The block loop's own test of its points.
+    if (!positive_in_domain(x, n)) {
         return out;
     }
     // Exact while the quotient is a normal double (unit is a power of two):

@@ -147,15 +147,20 @@ inline bool positive_in_domain(const stored_points<T>&, std::size_t)
     return false;
 }
 
-template <class T, class FmaRegister>
-inline bool positive_in_domain(const progression_points<T, FmaRegister>& x, std::size_t n)
+inline bool positive_in_domain(const point_progression& p, std::size_t n)
 {
     if (n == 0) {
         return false;
     }
-    const double first = x.at(0);
-    const double last = x.at(n - 1);
+    const double first = p.first + p.from * p.step;
+    const double last = p.first + (p.from + static_cast<double>(n - 1)) * p.step;
     return first > 0.0 && last > 0.0 && first < fast_path_high && last < fast_path_high;
+}
+
+template <class T, class FmaRegister>
+inline bool positive_in_domain(const progression_points<T, FmaRegister>& x, std::size_t n)
+{
+    return positive_in_domain(x.p, n);
 }
 
 // A lane the fast path left undecided: where its result goes, and its

@@ -192,12 +192,6 @@ template <class T, class FmaRegister>
     return {sine, cosine};
 }
 
-template <class T, class FmaRegister>
-[[gnu::always_inline]] inline T short_sine_estimate(T x)
-{
-    return short_sine_cosine_estimate<T, FmaRegister>(x).sine;
-}
-
 // One turn of a sine and cosine by the angle whose cosine and sine are c
 // and s (and -s, its negative): the units' count's, and the tests'.
 template <class T, class FmaRegister>

@@ -105,30 +105,21 @@ void count_blocks(const midpoint_run& run, std::size_t block, std::uint64_t firs
     for (std::uint64_t k = first; k < last; ++k) {
         const std::size_t n = samples_in(run, block, k);
         const int binade = guessed_binade(run, k * block) + guess_offset;
-        binade_count count;
-        count.exponent = binade;
-        if (n <= longest_piece) {
-            // Without the terms where the sine's count of units takes the
-            // block; else from the terms.
-            const std::optional<std::uint64_t> units =
-                units_without_terms(run, k * block, n, binade, terms.get());
-            count = {binade, true, false, 0, units.value_or(0)};
-            if (!units) {
-                take_terms(run, k * block, n, terms.get());
-                count = count_units(terms.get(), n, binade);
-            }
-        } else {
-            // A long block a piece at a time, without its terms; where a
-            // piece cannot be counted so, the block is left to the adder,
-            // which makes it again a piece at a time.
-            std::uint64_t units = 0;
-            bool counted = true;
-            for (std::size_t done = 0; counted && done < n; done += longest_piece) {
-                const std::optional<std::uint64_t> part = units_without_terms(
-                    run, k * block + done, std::min(longest_piece, n - done), binade, terms.get());
-                counted = part && (units += *part) < (std::uint64_t{1} << 53);
-            }
-            count = {binade, counted, false, 0, counted ? units : 0};
+        // Without the terms, a piece at a time, where the sine's count of
+        // units takes every piece.  Else a block of one piece is counted
+        // from its terms, and a longer one left to the adder, which makes
+        // it again a piece at a time.
+        std::uint64_t units = 0;
+        bool counted = true;
+        for (std::size_t done = 0; counted && done < n; done += longest_piece) {
+            const std::optional<std::uint64_t> part = units_without_terms(
+                run, k * block + done, std::min(longest_piece, n - done), binade, terms.get());
+            counted = part && (units += *part) < (std::uint64_t{1} << 53);
+        }
+        binade_count count{binade, counted, false, 0, counted ? units : 0};
+        if (!counted && n <= longest_piece) {
+            take_terms(run, k * block, n, terms.get());
+            count = count_units(terms.get(), n, binade);
         }
         write_record(count, records.data() + (k - first) * block_record_size);
     }
